@@ -1,0 +1,69 @@
+# JUCE is compiled once into a static library that the plug-in, the tests, the tools and
+# the benchmarks all link. The module sources are linked privately so that they are not
+# compiled again in every consumer; the include paths and definitions are re-exported.
+function(ostrel_add_juce_library target)
+    cmake_parse_arguments(ARG "" "" "MODULES;DEFINITIONS" ${ARGN})
+
+    add_library(${target} STATIC)
+    target_link_libraries(${target}
+        PRIVATE ${ARG_MODULES}
+        PUBLIC juce::juce_recommended_config_flags PkgConfig::OSTREL_CODECS juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    target_compile_definitions(${target}
+        PUBLIC
+            JUCE_WEB_BROWSER=0
+            JUCE_USE_CURL=0
+            JUCE_DISPLAY_SPLASH_SCREEN=0
+            JUCE_REPORT_APP_USAGE=0
+            JUCE_MODAL_LOOPS_PERMITTED=1
+            JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+            ${ARG_DEFINITIONS}
+        INTERFACE
+            $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+    target_include_directories(${target}
+        INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+    # g++ 12 warns about JUCE's own listener lists; those warnings are not ours.
+    target_compile_options(${target} PRIVATE -w)
+    set_target_properties(${target} PROPERTIES
+        POSITION_INDEPENDENT_CODE TRUE
+        VISIBILITY_INLINES_HIDDEN TRUE
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden)
+endfunction()
+
+set(OSTREL_JUCE_MODULES
+    juce::juce_core
+    juce::juce_events
+    juce::juce_data_structures
+    juce::juce_graphics
+    juce::juce_gui_basics
+    juce::juce_gui_extra
+    juce::juce_opengl
+    juce::juce_audio_basics
+    juce::juce_audio_devices
+    juce::juce_audio_formats
+    juce::juce_audio_processors
+    juce::juce_audio_utils
+    juce::juce_dsp)
+
+ostrel_add_juce_library(ostrel_juce MODULES ${OSTREL_JUCE_MODULES})
+
+# A second copy with plug-in hosting switched on, for the tests that load the built
+# bundles the way a host does. It never goes into the plug-in itself.
+if(OSTREL_BUILD_TESTS AND OSTREL_BUILD_HOST_TESTS AND OSTREL_BUILD_PLUGIN)
+    ostrel_add_juce_library(ostrel_juce_host
+        MODULES
+            juce::juce_core
+            juce::juce_events
+            juce::juce_data_structures
+            juce::juce_graphics
+            juce::juce_gui_basics
+            juce::juce_audio_basics
+            juce::juce_audio_processors
+        DEFINITIONS
+            JUCE_PLUGINHOST_VST3=1
+            JUCE_PLUGINHOST_LV2=1)
+endif()
+
+# Flags for our own code (not JUCE's).
+add_library(ostrel_warnings INTERFACE)
+target_compile_options(ostrel_warnings INTERFACE -Wall -Wextra -Wno-dangling-pointer)

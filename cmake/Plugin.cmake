@@ -1,0 +1,35 @@
+# The plug-in formats. JUCE makes a shared-code static library named OstrelZorozir plus one
+# target per format; our code and JUCE come in through ostrel_zorozir and ostrel_juce.
+juce_add_plugin(OstrelZorozir
+    PRODUCT_NAME "Ostrel Zorozir"
+    COMPANY_NAME "Ostrel Audio"
+    COMPANY_WEBSITE "https://ostrel-audio.example"
+    COMPANY_EMAIL ""
+    BUNDLE_ID "example.ostrel-audio.zorozir"
+    DESCRIPTION "Oversampling clipper"
+    PLUGIN_MANUFACTURER_CODE Ostr
+    PLUGIN_CODE Ozrz
+    FORMATS VST3 Standalone LV2
+    VST3_CATEGORIES Fx
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    LV2URI "https://ostrel-audio.example/plugins/zorozir"
+    VERSION ${PROJECT_VERSION})
+
+target_link_libraries(OstrelZorozir PUBLIC ostrel_zorozir)
+# Debian's JUCE replaces the LV2 URI with the plug-in name unless it is given explicitly.
+target_compile_definitions(OstrelZorozir PUBLIC
+    JucePlugin_LV2URI="$<TARGET_PROPERTY:OstrelZorozir,JUCE_LV2URI>"
+    JUCE_VST3_CAN_REPLACE_VST2=0)
+target_compile_options(OstrelZorozir PRIVATE -w)
+foreach(format_target OstrelZorozir_VST3 OstrelZorozir_Standalone OstrelZorozir_LV2)
+    target_compile_options(${format_target} PRIVATE -w)
+endforeach()
+
+set(OSTREL_VST3_BUNDLE "${CMAKE_BINARY_DIR}/OstrelZorozir_artefacts/${CMAKE_BUILD_TYPE}/VST3/Ostrel Zorozir.vst3")
+set(OSTREL_LV2_BUNDLE "${CMAKE_BINARY_DIR}/OstrelZorozir_artefacts/${CMAKE_BUILD_TYPE}/LV2/Ostrel Zorozir.lv2")
+set(OSTREL_STANDALONE "${CMAKE_BINARY_DIR}/OstrelZorozir_artefacts/${CMAKE_BUILD_TYPE}/Standalone/Ostrel Zorozir")

@@ -1,0 +1,14 @@
+# Sanitizer builds compile everything, JUCE included, with the same flags, so that
+# instrumented and uninstrumented code never meet in one binary.
+if(OSTREL_SANITIZER STREQUAL "address")
+    set(OSTREL_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+elseif(OSTREL_SANITIZER STREQUAL "thread")
+    set(OSTREL_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+elseif(NOT OSTREL_SANITIZER STREQUAL "")
+    message(FATAL_ERROR "OSTREL_SANITIZER must be '', 'address' or 'thread'")
+endif()
+
+if(OSTREL_SANITIZER_FLAGS)
+    add_compile_options(${OSTREL_SANITIZER_FLAGS} -g)
+    add_link_options(${OSTREL_SANITIZER_FLAGS})
+endif()

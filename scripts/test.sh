@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the plain build (unit and host
+# tests), then the unit tests under AddressSanitizer+UndefinedBehaviorSanitizer and under
+# ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+stage() { echo "== $1 ($(date +%H:%M:%S))"; }
+
+run_ctest() {
+  # Some tests put windows on screen; give them a virtual one.
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$1" --output-on-failure --parallel "$(nproc)" \
+    --timeout 600 "${@:2}"
+}
+
+stage "build"
+bash scripts/build.sh build
+stage "tests"
+run_ctest build
+
+stage "build: address and undefined-behaviour sanitizers"
+bash scripts/build.sh build-asan -DOSTREL_SANITIZER=address -DOSTREL_BUILD_PLUGIN=OFF \
+  -DOSTREL_BUILD_BENCHMARKS=OFF -DOSTREL_BUILD_TOOLS=OFF
+stage "tests: address and undefined-behaviour sanitizers"
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp" run_ctest build-asan
+
+stage "build: thread sanitizer"
+bash scripts/build.sh build-tsan -DOSTREL_SANITIZER=thread -DOSTREL_BUILD_PLUGIN=OFF \
+  -DOSTREL_BUILD_BENCHMARKS=OFF -DOSTREL_BUILD_TOOLS=OFF
+stage "tests: thread sanitizer"
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/sanitizers/tsan.supp" \
+  run_ctest build-tsan
+
+stage "done"

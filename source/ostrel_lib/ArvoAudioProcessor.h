@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "PluginState.h"
+
+namespace ostrel
+{
+
+/** Base of the maker's processors: stereo buses, the state registry, the host's state block and
+    the preset hooks that suspend processing while a state document is applied. */
+class ArvoAudioProcessor : public juce::AudioProcessor, public PluginState::Listener
+{
+public:
+    ArvoAudioProcessor();
+    ~ArvoAudioProcessor() override;
+
+    const juce::String getName() const override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram(int) override;
+    const juce::String getProgramName(int) override;
+    void changeProgramName(int, const juce::String&) override;
+    const juce::String getInputChannelName(int channelIndex) const override;
+    const juce::String getOutputChannelName(int channelIndex) const override;
+    bool isInputChannelStereoPair(int) const override;
+    bool isOutputChannelStereoPair(int) const override;
+    bool silenceInProducesSilenceOut() const override;
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+
+    void beforePresetLoaded() override;
+    void presetLoaded() override;
+    /** Translates a value from a document older than state.presetVersion; the base keeps it. */
+    virtual float LoadingOldParameterValueFromPreset(const juce::String& parameterID, float value,
+                                                     int documentVersion);
+
+    PluginState state;
+    // Editor size in pixels as last stored by the editor; 0 means unset. Message thread.
+    int uiWidth = 0;
+    int uiHeight = 0;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ArvoAudioProcessor)
+};
+
+} // namespace ostrel

@@ -1,0 +1,9 @@
+#pragma once
+
+// Everything of the maker's library in one include.
+#include "ArvoAudioParameter.h"
+#include "ArvoAudioProcessor.h"
+#include "DecibelsParameter.h"
+#include "OnOffParameter.h"
+#include "PluginState.h"
+#include "PopupDisplayComponent.h"

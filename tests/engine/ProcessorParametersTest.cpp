@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "PluginProcessor.h"
+
+namespace
+{
+void setRanged(OstrelZorozirAudioProcessor& processor, const char* id, float ranged)
+{
+    auto& parameter = processor.state.getParameter(id);
+    parameter.setValue(parameter.normalise(ranged));
+}
+} // namespace
+
+TEST(ProcessorParameters, FiveParametersInHostOrder)
+{
+    OstrelZorozirAudioProcessor processor;
+    const auto& parameters = processor.getParameters();
+    ASSERT_EQ(parameters.size(), 5);
+
+    const char* ids[] = {"threshold", "gain", "positive", "negative", "satenable"};
+    const char* names[] = {"Threshold", "Input Gain", "Positive Saturation", "Negative Saturation", "Saturate"};
+    const char* texts[] = {"+0.00 dB", "+0.00 dB", "0.10", "0.10", "On"};
+    const float defaults[] = {1.0f, 0.5f, 0.0f, 0.0f, 1.0f};
+
+    for (int i = 0; i < 5; ++i)
+    {
+        auto* parameter = dynamic_cast<ostrel::ArvoAudioParameter*>(parameters[i]);
+        ASSERT_NE(parameter, nullptr);
+        EXPECT_EQ(parameter->parameterID, ids[i]);
+        EXPECT_EQ(parameter->getName(100), names[i]);
+        EXPECT_EQ(parameter->getCurrentValueAsText(), texts[i]);
+        EXPECT_FLOAT_EQ(parameter->getDefaultValue(), defaults[i]);
+        EXPECT_FALSE(parameter->isDiscrete());
+        EXPECT_FALSE(parameter->isBoolean());
+    }
+}
+
+TEST(ProcessorParameters, BoundFunctionsSetTheDspValues)
+{
+    OstrelZorozirAudioProcessor processor;
+    EXPECT_FLOAT_EQ(processor.threshold.load(), 1.0f);
+    EXPECT_FLOAT_EQ(processor.inputGain.load(), 1.0f);
+    EXPECT_FLOAT_EQ(processor.positiveDrive.load(), 0.1f);
+    EXPECT_NEAR(processor.positiveNormaliser.load(), 10.0333f, 1e-4f);
+    EXPECT_NEAR(processor.negativeNormaliser.load(), 10.0333f, 1e-4f);
+    EXPECT_TRUE(processor.saturationEnabled.load());
+
+    setRanged(processor, "threshold", -6.0f);
+    setRanged(processor, "gain", 9.0f);
+    setRanged(processor, "positive", 2.0f);
+    setRanged(processor, "negative", 1.0f);
+    setRanged(processor, "satenable", 0.0f);
+
+    EXPECT_NEAR(processor.threshold.load(), 0.501187f, 1e-6f);
+    EXPECT_NEAR(processor.inputGain.load(), 2.818383f, 1e-5f);
+    EXPECT_FLOAT_EQ(processor.positiveDrive.load(), 2.0f);
+    EXPECT_NEAR(processor.positiveNormaliser.load(), 1.037315f, 1e-6f);
+    EXPECT_NEAR(processor.negativeNormaliser.load(), 1.0f / std::tanh(1.0f), 1e-6f);
+    EXPECT_FALSE(processor.saturationEnabled.load());
+}
+
+TEST(ProcessorParameters, ProgramsAndLayouts)
+{
+    OstrelZorozirAudioProcessor processor;
+    EXPECT_EQ(processor.getNumPrograms(), 1);
+    EXPECT_EQ(processor.getProgramName(0), "");
+    EXPECT_EQ(processor.getProgramName(3), "");
+
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        Set in, out;
+        bool supported;
+    };
+    const Case cases[] = {
+        {Set::stereo(), Set::stereo(), true},
+        {Set::mono(), Set::mono(), true},
+        {Set::mono(), Set::stereo(), false},
+        {Set::stereo(), Set::mono(), false},
+        {Set::create5point1(), Set::create5point1(), true},
+    };
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add(c.in);
+        layout.outputBuses.add(c.out);
+        EXPECT_EQ(processor.checkBusesLayoutSupported(layout), c.supported)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+}
