@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and reports the built plug-in bundles.
+# Installs what is missing, builds the plug-in and the render tool, and runs the main job:
+# ostrel-render on the given audio file, or on its built-in demo signal when none is given.
+#   scripts/run.sh [ostrel-render arguments...]      (see scripts/run.sh --help)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root="$(cd "$(dirname "$0")/.." && pwd)"
 
-bash scripts/setup.sh
-bash scripts/build.sh build -- OstrelZorozir_VST3 OstrelZorozir_LV2 OstrelZorozir_Standalone
-artefacts=build/OstrelZorozir_artefacts/Release
-echo "Built:"
-echo "  VST3:       $artefacts/VST3/Ostrel Zorozir.vst3"
-echo "  LV2:        $artefacts/LV2/Ostrel Zorozir.lv2"
-echo "  Standalone: $artefacts/Standalone/Ostrel Zorozir"
+bash "$root/scripts/setup.sh"
+bash "$root/scripts/build.sh" "$root/build" -- OstrelZorozir_VST3 OstrelZorozir_LV2 OstrelZorozir_Standalone \
+  ostrel_render >/dev/null
+artefacts="$root/build/OstrelZorozir_artefacts/Release"
+echo "Plug-in built: $artefacts/VST3/Ostrel Zorozir.vst3 (also LV2 and Standalone beside it)"
+exec "$root/build/tools/ostrel-render" "$@"

@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "DecibelsParameter.h"
@@ -63,16 +64,138 @@ void OstrelZorozirAudioProcessor::bindParameterFunctions()
 
 const juce::String OstrelZorozirAudioProcessor::getName() const { return "Ostrel Zorozir"; }
 
-void OstrelZorozirAudioProcessor::prepareToPlay(double, int) {}
+void OstrelZorozirAudioProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
+{
+    const auto channels = juce::jmax(1, getTotalNumOutputChannels());
+    const auto blockSize = juce::jmax(1, samplesPerBlock);
+
+    // Three 2x stages of half-band FIR equiripple filters at maximum quality, fractional latency.
+    oversampler = std::make_unique<juce::dsp::Oversampling<float>>(
+        (size_t) channels, 3, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
+    oversampler->initProcessing((size_t) blockSize);
+
+    envelopeBuffer.setSize(1, blockSize);
+    envelopeBuffer.clear();
+
+    outputEnvelope.setSampleRate((double) (float) sampleRate);
+    outputEnvelope.setAttackTime(0.0001);
+    outputEnvelope.setReleaseTime(0.08);
+
+    loudnessMeter.prepareToPlay(sampleRate, channels, blockSize, 30);
+
+    preparedBlockSize = blockSize;
+    preparedChannels = channels;
+    setLatencySamples((int) oversampler->getLatencyInSamples());
+}
 
 void OstrelZorozirAudioProcessor::releaseResources() {}
 
-void OstrelZorozirAudioProcessor::processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
+clip_curve::Settings OstrelZorozirAudioProcessor::currentCurveSettings() const
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    clip_curve::Settings settings;
+    settings.saturationEnabled = saturationEnabled.load(relaxed);
+    settings.positiveDrive = positiveDrive.load(relaxed);
+    settings.negativeDrive = negativeDrive.load(relaxed);
+    settings.positiveNormaliser = positiveNormaliser.load(relaxed);
+    settings.negativeNormaliser = negativeNormaliser.load(relaxed);
+    settings.threshold = threshold.load(relaxed);
+    settings.inputGain = inputGain.load(relaxed);
+    return settings;
+}
+
+void OstrelZorozirAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    if (oversampler == nullptr)
+    {
+        // Not prepared yet: silence, and nothing else changes.
+        buffer.clear();
+        return;
+    }
+
+    // Channels beyond those prepared have no filter state to run through.
+    for (int channel = preparedChannels; channel < buffer.getNumChannels(); ++channel)
+        buffer.clear(channel, 0, buffer.getNumSamples());
+
+    const auto numSamples = buffer.getNumSamples();
+    if (numSamples == 0 || buffer.getNumChannels() == 0)
+    {
+        if (auto* listener = outputListener.load())
+            listener->updateOutput(envelopeBuffer, 0);
+        return;
+    }
+
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+        processChunk(buffer, start, juce::jmin(preparedBlockSize, numSamples - start));
+}
+
+void OstrelZorozirAudioProcessor::sanitiseInput(float* samples, int numSamples) const
+{
+    // NaN becomes silence and infinities the largest level the filters take. Without this a
+    // single NaN from the host would pass every clamp and stay in the oversampler's filters.
+    constexpr float largestInput = 1.0e6f;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = samples[i];
+        samples[i] = x == x ? std::min(std::max(x, -largestInput), largestInput) : 0.0f;
+    }
+}
+
+void OstrelZorozirAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer, int start, int numSamples)
+{
+    const auto numChannels = juce::jmin(buffer.getNumChannels(), preparedChannels);
+    juce::AudioBuffer<float> chunk(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, numSamples);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        sanitiseInput(chunk.getWritePointer(channel), numSamples);
+
+    juce::dsp::AudioBlock<float> block(chunk.getArrayOfWritePointers(), (size_t) numChannels, (size_t) numSamples);
+    auto oversampled = oversampler->processSamplesUp(block);
+
+    const auto settings = currentCurveSettings();
+    for (size_t channel = 0; channel < oversampled.getNumChannels(); ++channel)
+        clip_curve::processBlock(oversampled.getChannelPointer(channel), (int) oversampled.getNumSamples(), settings);
+
+    oversampler->processSamplesDown(block);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        juce::FloatVectorOperations::clip(chunk.getWritePointer(channel), chunk.getReadPointer(channel), -1.0f, 1.0f,
+                                          numSamples);
+
+    outputMeter.pushSamples(chunk);
+    loudnessMeter.processBlock(chunk);
+
+    if (auto* listener = outputListener.load())
+        followOutputEnvelope(chunk, *listener);
+}
+
+void OstrelZorozirAudioProcessor::followOutputEnvelope(const juce::AudioBuffer<float>& chunk,
+                                                       OutputAudioListener& listener)
+{
+    const auto numSamples = chunk.getNumSamples();
+    const auto* left = chunk.getReadPointer(0);
+    const auto* right = chunk.getReadPointer(chunk.getNumChannels() > 1 ? 1 : 0);
+    auto* envelope = envelopeBuffer.getWritePointer(0);
+
+    for (int i = 0; i < numSamples; ++i)
+        envelope[i] = (float) outputEnvelope.process(std::abs((left[i] + right[i]) * 0.5f));
+
+    listener.updateOutput(envelopeBuffer, numSamples);
+}
 
 double OstrelZorozirAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool OstrelZorozirAudioProcessor::acceptsMidi() const { return false; }
 bool OstrelZorozirAudioProcessor::producesMidi() const { return false; }
 bool OstrelZorozirAudioProcessor::isMidiEffect() const { return false; }
+
+void OstrelZorozirAudioProcessor::resetLoudness()
+{
+    // The audio thread measures under the callback lock, so the reset lands between two blocks.
+    const juce::ScopedLock lock(getCallbackLock());
+    loudnessMeter.reset();
+}
 
 juce::AudioProcessorEditor* OstrelZorozirAudioProcessor::createEditor()
 {

@@ -1,12 +1,20 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include "ArvoAudioProcessor.h"
+#include "AudioListeners.h"
+#include "ClipCurve.h"
+#include "Ebu128LoudnessMeter.h"
+#include "EnvelopeFollower.h"
+#include "LevelMeter.h"
 
-/** The clipper: eight-times oversampled drive and threshold clipping with output metering. */
+/** The clipper: eight-times oversampled drive and threshold clipping, full-scale limiting,
+    and the output measurements the editor shows. */
 class OstrelZorozirAudioProcessor : public ostrel::ArvoAudioProcessor
 {
 public:
@@ -31,8 +39,23 @@ public:
     void changeProgramName(int, const juce::String&) override;
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
+    /** Message thread: starts a new loudness measurement between two audio blocks. */
+    void resetLoudness();
+
+    /** The curve settings as the audio thread sees them now. */
+    clip_curve::Settings currentCurveSettings() const;
+
+    LevelMeter outputMeter{"Output"};
+    // Set by the editor when it opens and cleared when it closes, each under the callback lock;
+    // read by the audio thread once per block.
+    std::atomic<InputAudioListener*> inputListener{nullptr};
+    std::atomic<OutputAudioListener*> outputListener{nullptr};
+    Ebu128LoudnessMeter loudnessMeter;
+    // Whether the editor's clip picture scrolls; only the visualiser reads and toggles it.
+    bool visualiserRunning = true;
+
     // DSP values: written by the parameters' bound functions on whatever thread changes a
-    // parameter, read by the audio thread. Linear gains, drive factors and their normalisers.
+    // parameter, read by the audio thread once per block.
     std::atomic<bool> saturationEnabled{true};
     std::atomic<float> positiveDrive{0.1f};
     std::atomic<float> negativeDrive{0.1f};
@@ -44,6 +67,16 @@ public:
 private:
     void createParameters();
     void bindParameterFunctions();
+    void processChunk(juce::AudioBuffer<float>& buffer, int start, int numSamples);
+    void sanitiseInput(float* samples, int numSamples) const;
+    void followOutputEnvelope(const juce::AudioBuffer<float>& chunk, OutputAudioListener& listener);
+
+    EnvelopeFollower outputEnvelope;
+    juce::AudioBuffer<float> envelopeBuffer;
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    // What prepareToPlay set up; blocks are cut into chunks of at most preparedBlockSize.
+    int preparedBlockSize = 0;
+    int preparedChannels = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OstrelZorozirAudioProcessor)
 };

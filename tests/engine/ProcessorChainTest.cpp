@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "PluginProcessor.h"
+#include "TestHelpers.h"
+
+namespace
+{
+void setRanged(OstrelZorozirAudioProcessor& processor, const char* id, float ranged)
+{
+    auto& parameter = processor.state.getParameter(id);
+    parameter.setValue(parameter.normalise(ranged));
+}
+
+/** Runs a whole signal through the processor in blocks and returns the output. */
+juce::AudioBuffer<float> render(OstrelZorozirAudioProcessor& processor, const juce::AudioBuffer<float>& input,
+                                int blockSize)
+{
+    juce::AudioBuffer<float> output(input);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < output.getNumSamples(); start += blockSize)
+    {
+        const auto n = juce::jmin(blockSize, output.getNumSamples() - start);
+        juce::AudioBuffer<float> view(output.getArrayOfWritePointers(), output.getNumChannels(), start, n);
+        processor.processBlock(view, midi);
+    }
+    return output;
+}
+
+juce::AudioBuffer<float> constant(int channels, int samples, float value)
+{
+    juce::AudioBuffer<float> buffer(channels, samples);
+    for (int c = 0; c < channels; ++c)
+        juce::FloatVectorOperations::fill(buffer.getWritePointer(c), value, samples);
+    return buffer;
+}
+
+struct EnvelopeRecorder : OutputAudioListener
+{
+    void updateOutput(juce::AudioBuffer<float>& buffer, int numSamples) override
+    {
+        blockSizes.add(numSamples);
+        for (int i = 0; i < numSamples; ++i)
+            values.add(buffer.getSample(0, i));
+    }
+    juce::Array<int> blockSizes;
+    juce::Array<float> values;
+};
+
+struct LatencyChangeCounter : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        latencyChanges += details.latencyChanged ? 1 : 0;
+    }
+    int latencyChanges = 0;
+};
+
+struct ChainFixture : ::testing::Test
+{
+    ChainFixture() { processor.prepareToPlay(48000.0, 512); }
+    OstrelZorozirAudioProcessor processor;
+};
+} // namespace
+
+TEST_F(ChainFixture, ReportsTheOversamplersTruncatedLatency)
+{
+    juce::dsp::Oversampling<float> reference(2, 3, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true,
+                                             false);
+    reference.initProcessing(512);
+    EXPECT_EQ(processor.getLatencySamples(), (int) reference.getLatencyInSamples());
+    EXPECT_GT(processor.getLatencySamples(), 0);
+
+    LatencyChangeCounter counter;
+    processor.addListener(&counter);
+    processor.prepareToPlay(48000.0, 512);
+    EXPECT_EQ(counter.latencyChanges, 0) << "an unchanged latency is not reported again";
+    processor.removeListener(&counter);
+}
+
+TEST_F(ChainFixture, DcSettlesOnTheClipCurve)
+{
+    setRanged(processor, "satenable", 0.0f);
+    setRanged(processor, "threshold", -6.0f);
+
+    struct Case
+    {
+        float input, settled;
+    };
+    for (auto c : {Case{0.8f, 0.687502f}, Case{2.0f, 0.875001f}, Case{-0.8f, -0.687502f}, Case{0.3f, 0.3f}})
+    {
+        processor.prepareToPlay(48000.0, 512);
+        const auto out = render(processor, constant(2, 48000, c.input), 512);
+        EXPECT_NEAR(out.getSample(0, 47999), c.settled, 1e-3f) << c.input;
+        EXPECT_NEAR(out.getSample(1, 40000), c.settled, 1e-3f) << c.input;
+    }
+}
+
+TEST_F(ChainFixture, BelowThresholdTheOutputIsTheDelayedInput)
+{
+    setRanged(processor, "satenable", 0.0f);
+    juce::dsp::Oversampling<float> reference(2, 3, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true,
+                                             false);
+    reference.initProcessing(512);
+    const auto latency = (double) reference.getLatencyInSamples();
+
+    juce::AudioBuffer<float> input(2, 16384);
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        for (int c = 0; c < 2; ++c)
+            input.setSample(c, i, 0.5f * std::sin(2.0f * juce::MathConstants<float>::pi * 997.0f * (float) i / 48000.0f));
+
+    const auto out = render(processor, input, 512);
+    // The latency is fractional: compare with the input delayed by it, read between samples.
+    float worst = 0.0f;
+    for (int i = 4096; i < input.getNumSamples(); ++i)
+    {
+        const auto position = i - latency;
+        const auto index = (int) std::floor(position);
+        const auto fraction = (float) (position - index);
+        const auto delayed = input.getSample(0, index) * (1.0f - fraction) + input.getSample(0, index + 1) * fraction;
+        worst = juce::jmax(worst, std::abs(out.getSample(0, i) - delayed));
+    }
+    EXPECT_LT(worst, 0.01f);
+}
+
+TEST_F(ChainFixture, OutputStaysWithinFullScaleForAnyInput)
+{
+    juce::Random random(99);
+    const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(),
+                              -std::numeric_limits<float>::max(), 1.0e30f, 1.0f, -1.0f};
+
+    for (auto saturate : {0.0f, 1.0f})
+    {
+        setRanged(processor, "satenable", saturate);
+        setRanged(processor, "gain", 9.0f);
+        juce::AudioBuffer<float> input(2, 48000);
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            for (int c = 0; c < 2; ++c)
+            {
+                float x = random.nextFloat() * 4.0f - 2.0f;
+                if (i % 997 == 0)
+                    x = specials[(size_t) (i / 997) % std::size(specials)];
+                input.setSample(c, i, x);
+            }
+
+        const auto out = render(processor, input, 480);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+            {
+                const auto y = out.getSample(c, i);
+                ASSERT_TRUE(std::isfinite(y)) << i;
+                ASSERT_LE(std::abs(y), 1.0f) << i;
+            }
+    }
+    EXPECT_TRUE(std::isfinite(processor.loudnessMeter.getIntegratedLoudness()));
+}
+
+TEST_F(ChainFixture, RecoversAfterANaN)
+{
+    setRanged(processor, "satenable", 0.0f);
+    auto quiet = constant(2, 4800, 0.25f);
+    render(processor, quiet, 512);
+
+    auto poisoned = constant(2, 512, 0.25f);
+    poisoned.setSample(0, 100, std::numeric_limits<float>::quiet_NaN());
+    poisoned.setSample(1, 200, std::numeric_limits<float>::infinity());
+    render(processor, poisoned, 512);
+
+    const auto after = render(processor, constant(2, 4800, 0.25f), 512);
+    const auto latency = processor.getLatencySamples();
+    for (int i = latency + 2; i < after.getNumSamples(); ++i)
+        ASSERT_NEAR(after.getSample(0, i), 0.25f, 1e-3f) << i;
+
+    // The meters keep measuring real values.
+    for (int i = 0; i < 40; ++i)
+        render(processor, constant(2, 4800, 0.25f), 512);
+    const auto loudness = processor.loudnessMeter.getIntegratedLoudness();
+    EXPECT_TRUE(std::isfinite(loudness));
+    EXPECT_GT(loudness, -300.0f);
+}
+
+TEST(ProcessorChain, UnpreparedProcessorOutputsSilence)
+{
+    OstrelZorozirAudioProcessor processor;
+    EnvelopeRecorder recorder;
+    processor.outputListener = &recorder;
+    auto buffer = constant(2, 256, 0.7f);
+    juce::MidiBuffer midi;
+    processor.processBlock(buffer, midi);
+    EXPECT_EQ(buffer.getMagnitude(0, 256), 0.0f);
+    EXPECT_TRUE(recorder.blockSizes.isEmpty());
+    EXPECT_EQ(processor.loudnessMeter.getIntegratedLoudness(), -300.0f);
+}
+
+TEST_F(ChainFixture, LongBlocksRunInChunksOfThePreparedSize)
+{
+    EnvelopeRecorder recorder;
+    processor.outputListener = &recorder;
+    auto buffer = constant(2, 1300, 0.5f);
+    juce::MidiBuffer midi;
+    processor.processBlock(buffer, midi);
+    EXPECT_EQ(recorder.blockSizes, juce::Array<int>({512, 512, 276}));
+    EXPECT_EQ(recorder.values.size(), 1300);
+
+    auto empty = constant(2, 0, 0.0f);
+    processor.processBlock(empty, midi);
+    EXPECT_EQ(recorder.blockSizes.getLast(), 0);
+    processor.outputListener = nullptr;
+}
+
+TEST_F(ChainFixture, EnvelopeFollowsTheMonoSumOnlyWhileAListenerIsSet)
+{
+    // Opposite channels cancel in the mono sum.
+    juce::AudioBuffer<float> input(2, 4800);
+    for (int i = 0; i < 4800; ++i)
+    {
+        input.setSample(0, i, 0.4f);
+        input.setSample(1, i, -0.4f);
+    }
+    EnvelopeRecorder recorder;
+    processor.outputListener = &recorder;
+    render(processor, input, 512);
+    EXPECT_LT(std::abs(recorder.values.getLast()), 1e-3f);
+
+    auto mono = constant(1, 4800, 0.4f);
+    OstrelZorozirAudioProcessor monoProcessor;
+    monoProcessor.prepareToPlay(48000.0, 512);
+    EnvelopeRecorder monoRecorder;
+    monoProcessor.outputListener = &monoRecorder;
+    render(monoProcessor, mono, 512);
+    EXPECT_NEAR(monoRecorder.values.getLast(), 0.4f, 1e-3f);
+    processor.outputListener = nullptr;
+}
+
+TEST(ProcessorChain, SixChannelsAreAllClippedAndNotMetered)
+{
+    OstrelZorozirAudioProcessor processor;
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add(juce::AudioChannelSet::create5point1());
+    layout.outputBuses.add(juce::AudioChannelSet::create5point1());
+    ASSERT_TRUE(processor.setBusesLayout(layout));
+    processor.prepareToPlay(48000.0, 512);
+    processor.outputMeter.stopTimer();
+
+    struct Recorder : LevelMeter::Listener
+    {
+        void updateLevelMetersUI(float, float) override { ++calls; }
+        void updateLevelMetersUIRMS(float, float) override {}
+        int calls = 0;
+    } meterListener;
+    processor.outputMeter.addListener(&meterListener);
+
+    const auto out = render(processor, constant(6, 9600, 3.0f), 512);
+    for (int c = 0; c < 6; ++c)
+        EXPECT_NEAR(out.getSample(c, 9000), 0.999999f, 1e-3f) << c;
+    processor.outputMeter.timerCallback();
+    EXPECT_EQ(meterListener.calls, 0);
+    processor.outputMeter.removeListener(&meterListener);
+}
+
+TEST_F(ChainFixture, LoudnessResetFromTheMessageThread)
+{
+    render(processor, constant(2, 48000, 0.3f), 512);
+    EXPECT_GT(processor.loudnessMeter.getIntegratedLoudness(), -300.0f);
+    processor.resetLoudness();
+    EXPECT_EQ(processor.loudnessMeter.getIntegratedLoudness(), -300.0f);
+}
