@@ -43,6 +43,20 @@ void ArvoAudioParameter::setValue(float newValue)
         triggerAsyncUpdate();
 }
 
+void ArvoAudioParameter::setValueSilently(float newValue)
+{
+    currentValue.store(newValue, std::memory_order_relaxed);
+
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    value = (double) newValue;
+    if (slider != nullptr)
+        slider->setValue((double) range.convertFrom0to1(newValue), juce::dontSendNotification);
+    if (button != nullptr)
+        button->setToggleState(newValue != 0.0f, juce::sendNotification);
+}
+
 float ArvoAudioParameter::getDefaultValue() const
 {
     return defaultValue;

@@ -48,6 +48,9 @@ public:
 
     float getValue() const override;
     void setValue(float newValue) override;
+    /** Stores a value from a state document without calling bound functions or listeners; the
+        bound slider or button follows when this runs on the message thread. */
+    void setValueSilently(float newValue);
     float getDefaultValue() const override;
     juce::String getName(int maximumStringLength) const override;
     juce::String getLabel() const override;

@@ -25,7 +25,11 @@ bool ArvoAudioProcessor::hasEditor() const { return true; }
 int ArvoAudioProcessor::getNumPrograms() { return 1; }
 int ArvoAudioProcessor::getCurrentProgram() { return 0; }
 void ArvoAudioProcessor::setCurrentProgram(int) {}
-const juce::String ArvoAudioProcessor::getProgramName(int) { return state.presetName; }
+const juce::String ArvoAudioProcessor::getProgramName(int)
+{
+    const juce::ScopedLock lock(stateLock);
+    return state.presetName;
+}
 void ArvoAudioProcessor::changeProgramName(int, const juce::String&) {}
 
 const juce::String ArvoAudioProcessor::getInputChannelName(int channelIndex) const
@@ -44,16 +48,97 @@ bool ArvoAudioProcessor::silenceInProducesSilenceOut() const { return false; }
 
 void ArvoAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock lock(stateLock);
+
+    const auto width = uiWidth.load();
+    if (width > 0)
+    {
+        const auto height = uiHeight.load();
+        for (auto [name, size] : {std::pair<const char*, int>{"UIWidth", width}, {"UIHeight", height}})
+        {
+            if (auto* existing = state.findStringParameter(name))
+                existing->value = juce::String(size);
+            else
+                state.addStringParameter(name, juce::String(size));
+        }
+    }
+
     std::unique_ptr<juce::XmlElement> document(state.convertStateToXml(false));
     copyXmlToBinary(*document, destData);
 }
 
+namespace
+{
+/** Deepest element nesting in an XML text, counted generously (every '<' that starts a tag
+    opens, every "</" and "/>" closes), so that it never underestimates. */
+int nestingDepthOf(const char* text, size_t length)
+{
+    int depth = 0, deepest = 0;
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (text[i] == '<' && i + 1 < length && text[i + 1] != '/' && text[i + 1] != '?' && text[i + 1] != '!')
+            deepest = juce::jmax(deepest, ++depth);
+        else if ((text[i] == '<' && i + 1 < length && text[i + 1] == '/') ||
+                 (text[i] == '/' && i + 1 < length && text[i + 1] == '>'))
+            --depth;
+    }
+    return deepest;
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> ArvoAudioProcessor::readStateBlock(const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magic = 0x21324356;
+    constexpr int deepestAccepted = 64;
+
+    if (data == nullptr || sizeInBytes <= 8 ||
+        juce::ByteOrder::littleEndianInt(data) != magic)
+        return nullptr;
+
+    // A block that declares more text than it carries was cut short.
+    const auto declared = (int) juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4));
+    if (declared <= 0 || declared > sizeInBytes - 8)
+        return nullptr;
+
+    const auto* text = static_cast<const char*>(data) + 8;
+    const auto length = (size_t) declared;
+    if (nestingDepthOf(text, length) > deepestAccepted)
+        return nullptr;
+
+    // JUCE's parser makes the best of broken text (a block cut short still yields an element);
+    // a host block with any parse error is not a state of ours.
+    juce::XmlDocument parser(juce::String::fromUTF8(text, (int) length));
+    auto document = parser.getDocumentElement();
+    if (parser.getLastParseError().isNotEmpty())
+        return nullptr;
+    return document;
+}
+
 void ArvoAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    const juce::ScopedLock lock(getCallbackLock());
+    {
+        const juce::ScopedLock callbackLock(getCallbackLock());
+        const juce::ScopedLock lock(stateLock);
 
-    if (auto document = getXmlFromBinary(data, sizeInBytes))
-        state.updateStateFromXML(document.get(), false);
+        if (auto document = readStateBlock(data, sizeInBytes))
+        {
+            // The editor size is kept in string parameters; an instance that never saved has
+            // none yet, and its size would be lost without them.
+            for (auto* name : {"UIWidth", "UIHeight"})
+                if (document->hasAttribute(name) && state.findStringParameter(name) == nullptr)
+                    state.addStringParameter(name, "0");
+
+            state.updateStateFromXML(document.get(), false);
+        }
+    }
+
+    const juce::ScopedLock lock(stateLock);
+    auto sizeFrom = [this](const char* name) {
+        auto* stringParameter = state.findStringParameter(name);
+        return stringParameter != nullptr ? stringParameter->value.getIntValue() : 0;
+    };
+    uiWidth = sizeFrom("UIWidth");
+    uiHeight = sizeFrom("UIHeight");
 }
 
 void ArvoAudioProcessor::beforePresetLoaded()

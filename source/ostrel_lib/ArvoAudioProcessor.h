@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "PluginState.h"
@@ -39,12 +41,22 @@ public:
     virtual float LoadingOldParameterValueFromPreset(const juce::String& parameterID, float value,
                                                      int documentVersion);
 
+    /** The state document inside a host block, or null when the block is not one we accept:
+        too short, another leading number, a length of 0 or more than the block holds, text
+        that does not parse cleanly, or elements nested deeper than any document of ours (the
+        parser would recurse through them). */
+    static std::unique_ptr<juce::XmlElement> readStateBlock(const void* data, int sizeInBytes);
+
     PluginState state;
-    // Editor size in pixels as last stored by the editor; 0 means unset. Message thread.
-    int uiWidth = 0;
-    int uiHeight = 0;
+    // Editor size in pixels as last stored by the editor, 0 = unset. Written by the editor on
+    // the message thread and by a state restore; read when saving state.
+    std::atomic<int> uiWidth{0};
+    std::atomic<int> uiHeight{0};
 
 private:
+    // Serialises saving against restoring, which hosts may do from different threads.
+    juce::CriticalSection stateLock;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ArvoAudioProcessor)
 };
 

@@ -38,6 +38,19 @@ ArvoAudioParameter& PluginState::getParameter(const juce::String& parameterID)
     return *dummyParameter;
 }
 
+void PluginState::addStringParameter(juce::String name, juce::String defaultValue)
+{
+    stringParameters.add(new StringParameter(std::move(name), std::move(defaultValue)));
+}
+
+StringParameter* PluginState::findStringParameter(const juce::String& name) const
+{
+    for (auto* stringParameter : stringParameters)
+        if (stringParameter->name == name)
+            return stringParameter;
+    return nullptr;
+}
+
 void PluginState::addListener(Listener* listener)
 {
     listeners.addIfNotAlreadyThere(listener);
@@ -46,12 +59,6 @@ void PluginState::addListener(Listener* listener)
 void PluginState::removeListener(Listener* listener)
 {
     listeners.removeFirstMatchingValue(listener);
-}
-
-template <typename Callback>
-void PluginState::callListeners(Callback&& callback)
-{
-    walkLastFirst(listeners, std::forward<Callback>(callback));
 }
 
 void PluginState::bind(juce::String parameterID, juce::Slider* slider, bool syncControls, juce::Label* valueLabel,

@@ -4,6 +4,16 @@
 #include <memory>
 
 #include "ArvoAudioParameter.h"
+#include "BPMAndTimeSignature.h"
+#include "EffectRackOrder.h"
+#include "EnvelopeStages.h"
+#include "FloatArrayGroup.h"
+#include "FloatArrayParameter.h"
+#include "SampleRecord.h"
+#include "SequencerSteps.h"
+#include "StateClient.h"
+#include "StringParameter.h"
+#include "WavetableSource.h"
 
 namespace ostrel
 {
@@ -11,7 +21,9 @@ namespace ostrel
 /** Key in PluginState::properties under which the editor keeps its scale factor (a double). */
 inline constexpr const char* UI_SCALE_RATIO = "uiRatio";
 
-/** The per-instance registry of everything that makes up the plug-in's saveable state. */
+/** The per-instance registry of everything that makes up the plug-in's saveable state: the host
+    parameters, named strings, the auxiliary and media objects of the maker's products, the
+    preset and bank names, and the state document written from all of it and read back. */
 class PluginState : public ArvoAudioParameter::Listener
 {
 public:
@@ -35,6 +47,10 @@ public:
     const juce::Array<ArvoAudioParameter*>& getParameters() const { return parameters; }
     ArvoAudioParameter& getDummyParameter() { return *dummyParameter; }
 
+    void addStringParameter(juce::String name, juce::String defaultValue);
+    /** The first string parameter of that name, or null. */
+    StringParameter* findStringParameter(const juce::String& name) const;
+
     void addListener(Listener* listener);
     void removeListener(Listener* listener);
 
@@ -50,10 +66,13 @@ public:
 
     /** Builds the state document; the caller owns the result. The flag is ignored. */
     juce::XmlElement* convertStateToXml(bool);
-    /** Applies a state document. The flag is ignored. */
+    /** Applies a state document; a document with another root tag changes nothing. The flag is
+        ignored. */
     void updateStateFromXML(juce::XmlElement* document, bool);
 
     // Members in construction order; destruction runs in reverse.
+    BPMAndTimeSignature bpmAndTimeSignature;
+    std::unique_ptr<juce::LookAndFeel> lookAndFeel;
     bool midiLearnRequested = false;
     bool midiUnlearnRequested = false;
     ArvoAudioParameter* midiLearnParameter = nullptr;
@@ -62,20 +81,33 @@ private:
     juce::Array<ArvoAudioParameter*> parameters; // registration order; owned by the processor
 
 public:
+    bool useExpansionsFolder = true;
+    juce::Array<StateClient*> stateClients; // not owned
+    juce::Array<SampleRecord*> samples;     // not owned
     juce::String dataFolder;
     int presetVersion = 0;
     int loadedPresetVersion = 0;
+    SequencerSteps sequencerSteps;
     juce::HashMap<juce::String, juce::var> properties; // message thread only
     juce::String presetName;
     juce::String bankName{"Factory"};
 
 private:
-    template <typename Callback>
-    void callListeners(Callback&& callback);
-
     juce::Array<Listener*> listeners;
     juce::AudioProcessor& processor;
+
+public:
+    juce::OwnedArray<StringParameter> stringParameters;
+    juce::OwnedArray<EffectRackOrder> effectRackOrders;
+    juce::OwnedArray<EnvelopeStages> envelopeStages;
+    juce::OwnedArray<WavetableSource> wavetables;
+    juce::OwnedArray<FloatArrayParameter> floatArrayParameters;
+    juce::OwnedArray<FloatArrayGroup> floatArrayGroups;
+
+private:
     std::unique_ptr<ArvoAudioParameter> dummyParameter;
+
+    void applyParameters(const juce::XmlElement& document);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginState)
 };

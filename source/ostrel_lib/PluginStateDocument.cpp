@@ -1,7 +1,5 @@
 #include "PluginState.h"
 
-#include "ListenerWalk.h"
-
 namespace ostrel
 {
 
@@ -9,42 +7,50 @@ juce::XmlElement* PluginState::convertStateToXml(bool)
 {
     auto document = std::make_unique<juce::XmlElement>("PluginState");
 
+    for (auto* sample : samples)
+        if (auto element = sample->createElement())
+            document->addChildElement(element.release());
+
     if (presetName.isNotEmpty())
         document->setAttribute("preset", presetName);
     if (bankName.isNotEmpty())
         document->setAttribute("bank", bankName);
     document->setAttribute("PresetVersion", presetVersion);
 
+    // One namespace of attribute names: a later value of the same name replaces the earlier
+    // one in its first position, which is what setAttribute does.
     for (auto* parameter : parameters)
         document->setAttribute(parameter->parameterID, (double) parameter->getValue());
 
-    return document.release();
-}
+    for (auto* envelope : envelopeStages)
+        document->addChildElement(envelope->createElement().release());
 
-void PluginState::updateStateFromXML(juce::XmlElement* document, bool)
-{
-    if (document == nullptr || !document->getTagName().equalsIgnoreCase("PluginState"))
-        return;
+    for (auto* stringParameter : stringParameters)
+        document->setAttribute(stringParameter->name, stringParameter->value);
+    for (auto* rackOrder : effectRackOrders)
+        document->setAttribute(rackOrder->name, rackOrder->getAsString());
 
-    walkLastFirst(listeners, [](Listener& l) { l.beforePresetLoaded(); });
-
-    presetName = document->getStringAttribute("preset");
-    bankName = document->getStringAttribute("bank");
-    loadedPresetVersion = document->getStringAttribute("PresetVersion").getIntValue();
-
-    for (auto* parameter : parameters)
+    for (auto* wavetable : wavetables)
     {
-        auto loaded = document->hasAttribute(parameter->parameterID)
-                          ? (float) document->getDoubleAttribute(parameter->parameterID)
-                          : parameter->getDefaultValue();
-        parameter->setValue(loaded);
+        if (wavetable->embedded)
+            document->addChildElement(wavetable->createElement().release());
+        else
+            document->setAttribute(wavetable->name, wavetable->relativePath);
     }
 
-    walkLastFirst(listeners, [](Listener& l) { l.presetLoaded(); });
+    document->addChildElement(sequencerSteps.createElement().release());
 
-    processor.updateHostDisplay(juce::AudioProcessor::ChangeDetails().withParameterInfoChanged(true)
-                                    .withProgramChanged(true).withLatencyChanged(true)
-                                    .withNonParameterStateChanged(true));
+    for (auto* client : stateClients)
+        if (auto element = client->createStateElement())
+            document->addChildElement(element.release());
+
+    for (auto* array : floatArrayParameters)
+        document->setAttribute(array->name, array->getAsString());
+
+    for (auto* group : floatArrayGroups)
+        document->addChildElement(group->createElement().release());
+
+    return document.release();
 }
 
 } // namespace ostrel
