@@ -45,11 +45,24 @@ set(OSTREL_JUCE_MODULES
     juce::juce_audio_utils
     juce::juce_dsp)
 
+if(OSTREL_FUZZ)
+    # The maker's library needs no more than this.
+    set(OSTREL_JUCE_MODULES
+        juce::juce_core
+        juce::juce_events
+        juce::juce_data_structures
+        juce::juce_graphics
+        juce::juce_gui_basics
+        juce::juce_audio_basics
+        juce::juce_audio_formats
+        juce::juce_audio_processors)
+endif()
+
 ostrel_add_juce_library(ostrel_juce MODULES ${OSTREL_JUCE_MODULES})
 
 # A second copy with plug-in hosting switched on, for the tests that load the built
 # bundles the way a host does. It never goes into the plug-in itself.
-if(OSTREL_BUILD_TESTS AND OSTREL_BUILD_HOST_TESTS AND OSTREL_BUILD_PLUGIN)
+if(OSTREL_BUILD_TESTS AND OSTREL_BUILD_HOST_TESTS AND OSTREL_BUILD_PLUGIN AND NOT OSTREL_FUZZ)
     ostrel_add_juce_library(ostrel_juce_host
         MODULES
             juce::juce_core
@@ -66,4 +79,5 @@ endif()
 
 # Flags for our own code (not JUCE's).
 add_library(ostrel_warnings INTERFACE)
-target_compile_options(ostrel_warnings INTERFACE -Wall -Wextra -Wno-dangling-pointer)
+target_compile_options(ostrel_warnings INTERFACE -Wall -Wextra
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>)

@@ -1,6 +1,9 @@
 # Sanitizer builds compile everything, JUCE included, with the same flags, so that
 # instrumented and uninstrumented code never meet in one binary.
-if(OSTREL_SANITIZER STREQUAL "address")
+if(OSTREL_FUZZ)
+    set(OSTREL_SANITIZER_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+        -fno-sanitize-recover=undefined)
+elseif(OSTREL_SANITIZER STREQUAL "address")
     set(OSTREL_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 elseif(OSTREL_SANITIZER STREQUAL "thread")
     set(OSTREL_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
