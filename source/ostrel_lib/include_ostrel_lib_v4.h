@@ -4,6 +4,7 @@
 #include "ArvoAudioParameter.h"
 #include "ArvoAudioProcessor.h"
 #include "DecibelsParameter.h"
+#include "HaldenDefaultLookAndFeel.h"
 #include "OnOffParameter.h"
 #include "PluginState.h"
 #include "PopupDisplayComponent.h"
