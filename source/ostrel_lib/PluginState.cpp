@@ -6,7 +6,8 @@ namespace ostrel
 {
 
 PluginState::PluginState(juce::AudioProcessor& owningProcessor)
-    : processor(owningProcessor)
+    : lookAndFeel(std::make_unique<HaldenDefaultLookAndFeel>(this))
+    , processor(owningProcessor)
     , dummyParameter(std::make_unique<ArvoAudioParameter>("dummy", "dum", 0.0f, 0.0f, 1.0f, 0.0f, 1.0f))
 {
     parameters.ensureStorageAllocated(300);

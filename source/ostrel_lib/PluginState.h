@@ -9,6 +9,7 @@
 #include "EnvelopeStages.h"
 #include "FloatArrayGroup.h"
 #include "FloatArrayParameter.h"
+#include "HaldenDefaultLookAndFeel.h"
 #include "SampleRecord.h"
 #include "SequencerSteps.h"
 #include "StateClient.h"
@@ -72,7 +73,8 @@ public:
 
     // Members in construction order; destruction runs in reverse.
     BPMAndTimeSignature bpmAndTimeSignature;
-    std::unique_ptr<juce::LookAndFeel> lookAndFeel;
+    // The maker's drawing style, for products that use it; no component of this plug-in does.
+    std::unique_ptr<HaldenDefaultLookAndFeel> lookAndFeel;
     bool midiLearnRequested = false;
     bool midiUnlearnRequested = false;
     ArvoAudioParameter* midiLearnParameter = nullptr;

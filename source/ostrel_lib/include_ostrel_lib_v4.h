@@ -9,6 +9,7 @@
 #include "EnvelopeStages.h"
 #include "FloatArrayGroup.h"
 #include "FloatArrayParameter.h"
+#include "HaldenDefaultLookAndFeel.h"
 #include "OnOffParameter.h"
 #include "PluginState.h"
 #include "PopupDisplayComponent.h"

@@ -76,6 +76,9 @@ TEST_F(RegistryFixture, FreshRegistryProperties)
     EXPECT_TRUE(state.dataFolder.endsWith("Application Support/Ostrel Audio"));
     EXPECT_FALSE(state.midiLearnRequested);
     EXPECT_EQ(state.midiLearnParameter, nullptr);
+    ASSERT_NE(state.lookAndFeel, nullptr);
+    EXPECT_EQ(state.lookAndFeel->getOwner(), &state);
+    EXPECT_NE(&juce::LookAndFeel::getDefaultLookAndFeel(), state.lookAndFeel.get());
 }
 
 TEST_F(RegistryFixture, PopupMenuResultsRecordLearnRequests)
