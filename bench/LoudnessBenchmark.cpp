@@ -15,14 +15,17 @@ constexpr int numBlocks = 10 * 60 * sampleRate / blockSize;
 
 struct Signal
 {
-    Signal() : planar(2, blockSize * 16), interleaved((size_t) blockSize * 16 * 2)
+    Signal()
+        : planar(2, blockSize * 16)
+        , interleaved((size_t) blockSize * 16 * 2)
     {
         // Sixteen distinct blocks of noise-modulated tones, cycled over the ten minutes.
         juce::Random random(5);
         for (int i = 0; i < planar.getNumSamples(); ++i)
             for (int c = 0; c < 2; ++c)
             {
-                const auto x = 0.3f * std::sin(0.013f * (float) i * (float) (c + 1)) + 0.1f * random.nextFloat();
+                const auto x =
+                    0.3f * std::sin(0.013f * (float) i * (float) (c + 1)) + 0.1f * random.nextFloat();
                 planar.setSample(c, i, x);
                 interleaved[(size_t) (2 * i + c)] = x;
             }
@@ -46,8 +49,8 @@ void BM_OurLoudnessMeter(benchmark::State& state)
         meter.prepareToPlay(sampleRate, 2, blockSize, 30);
         for (int b = 0; b < numBlocks; ++b)
         {
-            const juce::AudioBuffer<float> block(const_cast<float* const*>(s.planar.getArrayOfReadPointers()), 2,
-                                                 (b % 16) * blockSize, blockSize);
+            const juce::AudioBuffer<float> block(const_cast<float* const*>(s.planar.getArrayOfReadPointers()),
+                                                 2, (b % 16) * blockSize, blockSize);
             meter.processBlock(block);
         }
         benchmark::DoNotOptimize(meter.getIntegratedLoudness());
@@ -61,7 +64,8 @@ void BM_Libebur128(benchmark::State& state)
     {
         auto* meter = ebur128_init(2, sampleRate, EBUR128_MODE_I);
         for (int b = 0; b < numBlocks; ++b)
-            ebur128_add_frames_float(meter, s.interleaved.data() + (size_t) ((b % 16) * blockSize * 2), blockSize);
+            ebur128_add_frames_float(meter, s.interleaved.data() + (size_t) ((b % 16) * blockSize * 2),
+                                     blockSize);
         double loudness = 0.0;
         ebur128_loudness_global(meter, &loudness);
         benchmark::DoNotOptimize(loudness);
@@ -69,15 +73,24 @@ void BM_Libebur128(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_Libebur128)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_OurLoudnessMeter)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Libebur128)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OurLoudnessMeter)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({
-        {"BM_Libebur128", "BM_OurLoudnessMeter", "speed of our loudness meter / libebur128 (10 min stereo)", 1.0, true},
+        {"BM_Libebur128", "BM_OurLoudnessMeter", "speed of our loudness meter / libebur128 (10 min stereo)",
+         1.0, true},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

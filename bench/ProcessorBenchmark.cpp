@@ -15,7 +15,8 @@ juce::AudioBuffer<float> testSignal()
     juce::Random random(42);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < blockSize; ++i)
-            buffer.setSample(c, i, 1.5f * std::sin(0.031f * (float) i + (float) c) + 0.1f * random.nextFloat());
+            buffer.setSample(c, i,
+                             1.5f * std::sin(0.031f * (float) i + (float) c) + 0.1f * random.nextFloat());
     return buffer;
 }
 
@@ -37,13 +38,19 @@ void chain(benchmark::State& state, bool saturate)
     }
 }
 
-void BM_ChainSaturationOn(benchmark::State& state) { chain(state, true); }
-void BM_ChainSaturationOff(benchmark::State& state) { chain(state, false); }
+void BM_ChainSaturationOn(benchmark::State& state)
+{
+    chain(state, true);
+}
+void BM_ChainSaturationOff(benchmark::State& state)
+{
+    chain(state, false);
+}
 
 void BM_OversamplerAlone(benchmark::State& state)
 {
-    juce::dsp::Oversampling<float> oversampler(2, 3, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple,
-                                               true, false);
+    juce::dsp::Oversampling<float> oversampler(
+        2, 3, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
     oversampler.initProcessing(blockSize);
     const auto signal = testSignal();
     juce::AudioBuffer<float> buffer(2, blockSize);
@@ -99,10 +106,10 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({
-        {"BM_ChainSaturationOn", "BM_OversamplerAlone", "processBlock (saturation on) / oversampler alone", 1.25,
-         false},
-        {"BM_ChainSaturationOff", "BM_OversamplerAlone", "processBlock (saturation off) / oversampler alone", 1.10,
-         false},
+        {"BM_ChainSaturationOn", "BM_OversamplerAlone", "processBlock (saturation on) / oversampler alone",
+         1.25, false},
+        {"BM_ChainSaturationOff", "BM_OversamplerAlone", "processBlock (saturation off) / oversampler alone",
+         1.10, false},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -18,7 +18,10 @@ public:
         bool higherIsBetter;
     };
 
-    explicit RatioReporter(std::vector<Ratio> ratiosToPrint) : ratios(std::move(ratiosToPrint)) {}
+    explicit RatioReporter(std::vector<Ratio> ratiosToPrint)
+        : ratios(std::move(ratiosToPrint))
+    {
+    }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {

@@ -27,7 +27,7 @@ void AccurateLevelMeterComponent::setLevelMeter(LevelMeter* meter)
 
     levelMeter->addListener(this);
 
-    const auto updateRate = (double)levelMeter->refreshRateHz;
+    const auto updateRate = (double) levelMeter->refreshRateHz;
     for (auto* follower : {&holdFollowerLeft, &holdFollowerRight, &barFollowerLeft, &barFollowerRight})
     {
         follower->setSampleRate(updateRate);
@@ -63,7 +63,7 @@ void AccurateLevelMeterComponent::paint(juce::Graphics& g)
         {
             const auto value = tickValues[i];
             const auto y = yFor(leftRange.convertTo0to1(value));
-            g.drawText(juce::String((int)value), juce::Rectangle<int>(4, juce::roundToInt(y) - 8, 32, 16),
+            g.drawText(juce::String((int) value), juce::Rectangle<int>(4, juce::roundToInt(y) - 8, 32, 16),
                        juce::Justification::centredRight, true);
             g.drawRect(juce::Rectangle<float>(40.0f, y, 5.0f, 2.0f), 4.0f);
         }
@@ -87,8 +87,8 @@ void AccurateLevelMeterComponent::paint(juce::Graphics& g)
 
 void AccurateLevelMeterComponent::resized()
 {
-    barBottom = (float)getHeight() - 2.0f * topMargin;
-    barsWidth = (float)getWidth() - 4.0f - barsX;
+    barBottom = (float) getHeight() - 2.0f * topMargin;
+    barsWidth = (float) getWidth() - 4.0f - barsX;
 
     const auto green = juce::Colour(0xFF78CA64);
     barGradient = juce::ColourGradient(green, 0.0f, 0.1f * barBottom, juce::Colour(0xFF21CA8E), 0.0f,
@@ -117,8 +117,8 @@ void AccurateLevelMeterComponent::updateLevelMetersUI(float left, float right)
     const auto positionLeft = positionFor(leftRange, left);
     const auto positionRight = positionFor(rightRange, right);
 
-    barLeft = (float)barFollowerLeft.process(std::abs(positionLeft));
-    barRight = (float)barFollowerRight.process(std::abs(positionRight));
+    barLeft = (float) barFollowerLeft.process(std::abs(positionLeft));
+    barRight = (float) barFollowerRight.process(std::abs(positionRight));
 
     if (peakHoldEnabled)
     {
@@ -127,7 +127,7 @@ void AccurateLevelMeterComponent::updateLevelMetersUI(float left, float right)
     }
 
     // Only the bar columns change; the scale stays as it is.
-    const auto firstColumn = (int)(barsX - 1.0f);
+    const auto firstColumn = (int) (barsX - 1.0f);
     repaint(firstColumn, 0, getWidth() - 1 - firstColumn, getHeight());
 }
 
@@ -153,5 +153,5 @@ void AccurateLevelMeterComponent::updateHold(float position, float& hold, int& c
         target = position;
     }
 
-    display = (float)follower.process(std::abs(target));
+    display = (float) follower.process(std::abs(target));
 }

@@ -111,11 +111,11 @@ void AudioVisualComponent2::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colours::transparentBlack);
 
-    const auto width = (float)getWidth();
-    const auto height = (float)getHeight();
+    const auto width = (float) getWidth();
+    const auto height = (float) getHeight();
 
     auto area = getLocalBounds().toFloat();
-    const auto channelHeight = height / (float)channels.size();
+    const auto channelHeight = height / (float) channels.size();
     for (auto* channel : channels)
         paintChannel(g, area.removeFromTop(channelHeight), channel->levels.begin(), channel->levels.size(),
                      channel->nextSample.load(std::memory_order_acquire));
@@ -162,8 +162,8 @@ void AudioVisualComponent2::paintChannel(juce::Graphics& g, juce::Rectangle<floa
         const auto next = positionOfColumn(i + 1);
         const auto neighbour = next < current ? next : previous;
 
-        bars.addRectangle((float)i, 1.0f - current, 0.9f, current);
-        caps.addRoundedRectangle((float)i, 1.0f - current, 0.9f, 0.1f + 0.25f * (current - neighbour), 0.02f,
+        bars.addRectangle((float) i, 1.0f - current, 0.9f, current);
+        caps.addRoundedRectangle((float) i, 1.0f - current, 0.9f, 0.1f + 0.25f * (current - neighbour), 0.02f,
                                  0.02f, true, true, true, true);
 
         previous = current;
@@ -173,8 +173,8 @@ void AudioVisualComponent2::paintChannel(juce::Graphics& g, juce::Rectangle<floa
     // 32 pixels hide the newest column to the left; 5 pixels push the bars' lower edges below the area.
     const auto left = area.getX() - 32.0f;
     const auto transform = juce::AffineTransform::fromTargetPoints(
-        0.0f, 0.0f, left, area.getY(), (float)numLevels, 0.0f, area.getRight(), area.getY(), 0.0f, 1.0f, left,
-        area.getBottom() + 5.0f);
+        0.0f, 0.0f, left, area.getY(), (float) numLevels, 0.0f, area.getRight(), area.getY(), 0.0f, 1.0f,
+        left, area.getBottom() + 5.0f);
     bars.applyTransform(transform);
     caps.applyTransform(transform);
 

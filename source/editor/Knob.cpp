@@ -40,7 +40,7 @@ void Knob::paint(juce::Graphics& g)
     if (filmstrip.isValid() && numFrames > 0)
     {
         const auto proportion = valueToProportionOfLength(getValue());
-        const auto frame = (int)((numFrames - 1) * proportion);
+        const auto frame = (int) ((numFrames - 1) * proportion);
         const auto stripWidth = filmstrip.getWidth();
         const auto stripHeight = filmstrip.getHeight();
         g.drawImage(filmstrip, 0, 0, getWidth(), getHeight(), 0, frame * stripHeight / numFrames, stripWidth,
@@ -49,7 +49,7 @@ void Knob::paint(juce::Graphics& g)
 
     if (!isEnabled())
     {
-        g.setColour(juce::Colours::black.withAlpha((juce::uint8)0x80));
+        g.setColour(juce::Colours::black.withAlpha((juce::uint8) 0x80));
         g.fillEllipse(getLocalBounds().toFloat());
     }
 }

@@ -10,7 +10,7 @@ namespace clip_curve
 // Compiled twice: for CPUs with AVX2 (eight lanes) and for every x86-64; the loader picks one.
 // Without FMA the two give bit-identical results.
 __attribute__((target_clones("avx2", "default"))) void processBlock(float* samples, int numSamples,
-                                                                     const Settings& settings)
+                                                                    const Settings& settings)
 {
     // Plain locals: the compiler then knows that stores to samples cannot change them.
     const float positiveDrive = settings.positiveDrive;

@@ -13,10 +13,10 @@ namespace clip_curve
 struct Settings
 {
     bool saturationEnabled = true;
-    float positiveDrive = 0.1f, negativeDrive = 0.1f;         // drive factors
+    float positiveDrive = 0.1f, negativeDrive = 0.1f;           // drive factors
     float positiveNormaliser = 1.0f, negativeNormaliser = 1.0f; // 1 / tanh(drive)
-    float threshold = 1.0f;                                   // linear, 1 = 0 dBFS
-    float inputGain = 1.0f;                                   // linear
+    float threshold = 1.0f;                                     // linear, 1 = 0 dBFS
+    float inputGain = 1.0f;                                     // linear
 };
 
 // The single-precision value nearest to 0.999999, used with both signs.
@@ -35,7 +35,8 @@ inline float drive(float x, float positiveDrive, float negativeDrive, float posi
 
 inline float drive(float x, const Settings& s)
 {
-    return drive(x, s.positiveDrive, s.negativeDrive, s.positiveNormaliser, s.negativeNormaliser, s.inputGain);
+    return drive(x, s.positiveDrive, s.negativeDrive, s.positiveNormaliser, s.negativeNormaliser,
+                 s.inputGain);
 }
 
 /** Identity up to the threshold T; above it the level is mapped into T..1 by

@@ -8,9 +8,8 @@ namespace
 // prototype that gives these coefficients back at 48 kHz.
 const SecondOrderIIRFilter::Coefficients preFilter48k{1.53512485958697, -2.69169618940638, 1.19839281085285,
                                                       -1.69065929318241, 0.73248077421585};
-const SecondOrderIIRFilter::Prototype preFilterPrototype{0.7071752369554193, 1.5848647011308554,
-                                                         1.2587209302325613, 1.000000000000008,
-                                                         0.11008497038849221};
+const SecondOrderIIRFilter::Prototype preFilterPrototype{
+    0.7071752369554193, 1.5848647011308554, 1.2587209302325613, 1.000000000000008, 0.11008497038849221};
 
 // K-weighting stage 2, the RLB high pass.
 const SecondOrderIIRFilter::Coefficients rlbFilter48k{1.0, -2.0, 1.0, -1.99004745483398, 0.99007225036621};
@@ -30,7 +29,8 @@ Ebu128LoudnessMeter::Ebu128LoudnessMeter()
     prepareToPlay(44100.0, 2, 512, 20);
 }
 
-void Ebu128LoudnessMeter::prepareToPlay(double sampleRate, int numberOfInputChannels, int, int expectedRequestRate)
+void Ebu128LoudnessMeter::prepareToPlay(double sampleRate, int numberOfInputChannels, int,
+                                        int expectedRequestRate)
 {
     numberOfInputChannels = juce::jmax(0, numberOfInputChannels);
     preFilter.prepareToPlay(sampleRate, numberOfInputChannels);
@@ -85,7 +85,8 @@ void Ebu128LoudnessMeter::reset()
 
 void Ebu128LoudnessMeter::processBlock(const juce::AudioBuffer<float>& buffer)
 {
-    const auto numChannels = juce::jmin(buffer.getNumChannels(), preFilter.getNumChannels(), (int) bins.size());
+    const auto numChannels =
+        juce::jmin(buffer.getNumChannels(), preFilter.getNumChannels(), (int) bins.size());
     const auto numSamples = buffer.getNumSamples();
     const auto* const* channels = buffer.getArrayOfReadPointers();
 
@@ -109,7 +110,8 @@ void Ebu128LoudnessMeter::accumulate(const float* const* channels, int numChanne
 {
     // K-weighting, squaring (in single precision, as the weighted samples are floats) and
     // summing (in double precision) in one pass, with no copy of the block.
-    const auto weightAndSquare = [this](int channel, float x) {
+    const auto weightAndSquare = [this](int channel, float x)
+    {
         x = std::isfinite(x) ? x : 0.0f;
         const auto weighted = rlbFilter.processSample(channel, preFilter.processSample(channel, x));
         return weighted * weighted;
@@ -214,7 +216,8 @@ void Ebu128LoudnessMeter::gate(int numChannels)
             count += blocks;
         }
 
-        const auto integrated = count >= 1.0 ? (float) (10.0 * std::log10(weightedCount / count) - 0.691) : noValue;
+        const auto integrated =
+            count >= 1.0 ? (float) (10.0 * std::log10(weightedCount / count) - 0.691) : noValue;
         integratedLoudness.store(integrated, std::memory_order_relaxed);
     }
 }

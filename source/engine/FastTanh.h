@@ -13,10 +13,10 @@
     correctly rounded tanh over the whole float range (checked densely by the tests). */
 inline float fastTanh(float x)
 {
-    constexpr float ln2Hi = 0.693145751953125f;    // Cody-Waite split of ln 2: k * ln2Hi is exact
+    constexpr float ln2Hi = 0.693145751953125f; // Cody-Waite split of ln 2: k * ln2Hi is exact
     constexpr float ln2Lo = 1.428606765330187e-06f;
     constexpr float invLn2 = 1.4426950408889634f;
-    constexpr float roundingShift = 12582912.0f;   // 1.5 * 2^23: adding it rounds to an integer
+    constexpr float roundingShift = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
     // Beyond this tanh rounds to 1 in single precision, and 2|x| stays far from exp's overflow.
     constexpr float saturation = 9.5f;
 

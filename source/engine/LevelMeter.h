@@ -42,11 +42,11 @@ public:
 private:
     void handOverWindow();
 
-    juce::Array<Listener*> listeners;      // message thread
+    juce::Array<Listener*> listeners;             // message thread
     EnvelopeFollower leftEnvelope, rightEnvelope; // message thread
-    juce::AudioBuffer<float> readBuffer;   // written by the audio thread only while windowReady is false
-    juce::AudioBuffer<float> writeBuffer;  // audio thread
-    int writePosition = 0;                 // audio thread
+    juce::AudioBuffer<float> readBuffer;  // written by the audio thread only while windowReady is false
+    juce::AudioBuffer<float> writeBuffer; // audio thread
+    int writePosition = 0;                // audio thread
     std::atomic<bool> windowReady{false};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LevelMeter)

@@ -24,16 +24,19 @@ OstrelZorozirAudioProcessor::~OstrelZorozirAudioProcessor() = default;
 
 void OstrelZorozirAudioProcessor::createParameters()
 {
-    state.addAudioParameter(new ostrel::DecibelsParameter("threshold", "Threshold", 0.0f, -10.0f, 0.0f, 0.0f, 1.0f),
-                            false, false);
-    state.addAudioParameter(new ostrel::DecibelsParameter("gain", "Input Gain", 0.0f, -9.0f, 9.0f, 0.0f, 1.0f),
-                            false, false);
     state.addAudioParameter(
-        new ostrel::ArvoAudioParameter("positive", "Positive Saturation", 0.1f, 0.1f, 2.0f, 0.0f, 1.0f), false, false);
+        new ostrel::DecibelsParameter("threshold", "Threshold", 0.0f, -10.0f, 0.0f, 0.0f, 1.0f), false,
+        false);
     state.addAudioParameter(
-        new ostrel::ArvoAudioParameter("negative", "Negative Saturation", 0.1f, 0.1f, 2.0f, 0.0f, 1.0f), false, false);
-    state.addAudioParameter(new ostrel::OnOffParameter("satenable", "Saturate", 1.0f, 0.0f, 1.0f, 0.0f, 1.0f), false,
-                            false);
+        new ostrel::DecibelsParameter("gain", "Input Gain", 0.0f, -9.0f, 9.0f, 0.0f, 1.0f), false, false);
+    state.addAudioParameter(
+        new ostrel::ArvoAudioParameter("positive", "Positive Saturation", 0.1f, 0.1f, 2.0f, 0.0f, 1.0f),
+        false, false);
+    state.addAudioParameter(
+        new ostrel::ArvoAudioParameter("negative", "Negative Saturation", 0.1f, 0.1f, 2.0f, 0.0f, 1.0f),
+        false, false);
+    state.addAudioParameter(new ostrel::OnOffParameter("satenable", "Saturate", 1.0f, 0.0f, 1.0f, 0.0f, 1.0f),
+                            false, false);
 }
 
 void OstrelZorozirAudioProcessor::bindParameterFunctions()
@@ -46,14 +49,16 @@ void OstrelZorozirAudioProcessor::bindParameterFunctions()
         "gain", [this](float decibels) { inputGain.store(decibelsToGain(decibels), relaxed); }, true);
     state.bindToFunction(
         "positive",
-        [this](float drive) {
+        [this](float drive)
+        {
             positiveDrive.store(drive, relaxed);
             positiveNormaliser.store(1.0f / std::tanh(drive), relaxed);
         },
         true);
     state.bindToFunction(
         "negative",
-        [this](float drive) {
+        [this](float drive)
+        {
             negativeDrive.store(drive, relaxed);
             negativeNormaliser.store(1.0f / std::tanh(drive), relaxed);
         },
@@ -62,7 +67,10 @@ void OstrelZorozirAudioProcessor::bindParameterFunctions()
         "satenable", [this](float on) { saturationEnabled.store(on != 0.0f, relaxed); }, true);
 }
 
-const juce::String OstrelZorozirAudioProcessor::getName() const { return "Ostrel Zorozir"; }
+const juce::String OstrelZorozirAudioProcessor::getName() const
+{
+    return "Ostrel Zorozir";
+}
 
 void OstrelZorozirAudioProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
 {
@@ -146,23 +154,26 @@ void OstrelZorozirAudioProcessor::sanitiseInput(float* samples, int numSamples) 
 void OstrelZorozirAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer, int start, int numSamples)
 {
     const auto numChannels = juce::jmin(buffer.getNumChannels(), preparedChannels);
-    juce::AudioBuffer<float> chunk(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, numSamples);
+    juce::AudioBuffer<float> chunk(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                   numSamples);
 
     for (int channel = 0; channel < numChannels; ++channel)
         sanitiseInput(chunk.getWritePointer(channel), numSamples);
 
-    juce::dsp::AudioBlock<float> block(chunk.getArrayOfWritePointers(), (size_t) numChannels, (size_t) numSamples);
+    juce::dsp::AudioBlock<float> block(chunk.getArrayOfWritePointers(), (size_t) numChannels,
+                                       (size_t) numSamples);
     auto oversampled = oversampler->processSamplesUp(block);
 
     const auto settings = currentCurveSettings();
     for (size_t channel = 0; channel < oversampled.getNumChannels(); ++channel)
-        clip_curve::processBlock(oversampled.getChannelPointer(channel), (int) oversampled.getNumSamples(), settings);
+        clip_curve::processBlock(oversampled.getChannelPointer(channel), (int) oversampled.getNumSamples(),
+                                 settings);
 
     oversampler->processSamplesDown(block);
 
     for (int channel = 0; channel < numChannels; ++channel)
-        juce::FloatVectorOperations::clip(chunk.getWritePointer(channel), chunk.getReadPointer(channel), -1.0f, 1.0f,
-                                          numSamples);
+        juce::FloatVectorOperations::clip(chunk.getWritePointer(channel), chunk.getReadPointer(channel),
+                                          -1.0f, 1.0f, numSamples);
 
     outputMeter.pushSamples(chunk);
     loudnessMeter.processBlock(chunk);
@@ -185,10 +196,22 @@ void OstrelZorozirAudioProcessor::followOutputEnvelope(const juce::AudioBuffer<f
     listener.updateOutput(envelopeBuffer, numSamples);
 }
 
-double OstrelZorozirAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-bool OstrelZorozirAudioProcessor::acceptsMidi() const { return false; }
-bool OstrelZorozirAudioProcessor::producesMidi() const { return false; }
-bool OstrelZorozirAudioProcessor::isMidiEffect() const { return false; }
+double OstrelZorozirAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+bool OstrelZorozirAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool OstrelZorozirAudioProcessor::producesMidi() const
+{
+    return false;
+}
+bool OstrelZorozirAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
 
 void OstrelZorozirAudioProcessor::resetLoudness()
 {
@@ -202,11 +225,23 @@ juce::AudioProcessorEditor* OstrelZorozirAudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor(*this);
 }
 
-bool OstrelZorozirAudioProcessor::hasEditor() const { return true; }
-int OstrelZorozirAudioProcessor::getNumPrograms() { return 1; }
-int OstrelZorozirAudioProcessor::getCurrentProgram() { return 0; }
+bool OstrelZorozirAudioProcessor::hasEditor() const
+{
+    return true;
+}
+int OstrelZorozirAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+int OstrelZorozirAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
 void OstrelZorozirAudioProcessor::setCurrentProgram(int) {}
-const juce::String OstrelZorozirAudioProcessor::getProgramName(int) { return {}; }
+const juce::String OstrelZorozirAudioProcessor::getProgramName(int)
+{
+    return {};
+}
 void OstrelZorozirAudioProcessor::changeProgramName(int, const juce::String&) {}
 
 bool OstrelZorozirAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const

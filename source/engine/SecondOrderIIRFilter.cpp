@@ -9,7 +9,8 @@ SecondOrderIIRFilter::SecondOrderIIRFilter(Coefficients at48kHz, Prototype proto
 {
 }
 
-SecondOrderIIRFilter::Coefficients SecondOrderIIRFilter::coefficientsFor(const Prototype& p, double sampleRate)
+SecondOrderIIRFilter::Coefficients SecondOrderIIRFilter::coefficientsFor(const Prototype& p,
+                                                                         double sampleRate)
 {
     const auto K = std::tan(p.arctanK * 48000.0 / sampleRate);
     const auto K2 = K * K;

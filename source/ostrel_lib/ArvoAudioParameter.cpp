@@ -7,10 +7,11 @@ namespace ostrel
 {
 
 ArvoAudioParameter::ArvoAudioParameter(const juce::String& parameterIDToUse, juce::String nameToUse,
-                                       float defaultRangedValue, float minValue, float maxValue, float interval,
-                                       float skew)
+                                       float defaultRangedValue, float minValue, float maxValue,
+                                       float interval, float skew)
     : parameterID(parameterIDToUse)
-    , defaultValue(juce::NormalisableRange<float>(minValue, maxValue, interval, skew).convertTo0to1(defaultRangedValue))
+    , defaultValue(juce::NormalisableRange<float>(minValue, maxValue, interval, skew)
+                       .convertTo0to1(defaultRangedValue))
     , name(std::move(nameToUse))
     , currentValue(defaultValue)
     , value((double) defaultValue)

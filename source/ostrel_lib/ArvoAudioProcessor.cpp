@@ -17,13 +17,34 @@ ArvoAudioProcessor::~ArvoAudioProcessor()
     state.removeListener(this);
 }
 
-const juce::String ArvoAudioProcessor::getName() const { return "Ostrel Zorozir"; }
-double ArvoAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-bool ArvoAudioProcessor::acceptsMidi() const { return false; }
-bool ArvoAudioProcessor::producesMidi() const { return false; }
-bool ArvoAudioProcessor::hasEditor() const { return true; }
-int ArvoAudioProcessor::getNumPrograms() { return 1; }
-int ArvoAudioProcessor::getCurrentProgram() { return 0; }
+const juce::String ArvoAudioProcessor::getName() const
+{
+    return "Ostrel Zorozir";
+}
+double ArvoAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+bool ArvoAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool ArvoAudioProcessor::producesMidi() const
+{
+    return false;
+}
+bool ArvoAudioProcessor::hasEditor() const
+{
+    return true;
+}
+int ArvoAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+int ArvoAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
 void ArvoAudioProcessor::setCurrentProgram(int) {}
 const juce::String ArvoAudioProcessor::getProgramName(int)
 {
@@ -42,9 +63,18 @@ const juce::String ArvoAudioProcessor::getOutputChannelName(int channelIndex) co
     return juce::String(channelIndex + 1);
 }
 
-bool ArvoAudioProcessor::isInputChannelStereoPair(int) const { return true; }
-bool ArvoAudioProcessor::isOutputChannelStereoPair(int) const { return true; }
-bool ArvoAudioProcessor::silenceInProducesSilenceOut() const { return false; }
+bool ArvoAudioProcessor::isInputChannelStereoPair(int) const
+{
+    return true;
+}
+bool ArvoAudioProcessor::isOutputChannelStereoPair(int) const
+{
+    return true;
+}
+bool ArvoAudioProcessor::silenceInProducesSilenceOut() const
+{
+    return false;
+}
 
 void ArvoAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
@@ -76,7 +106,8 @@ int nestingDepthOf(const char* text, size_t length)
     int depth = 0, deepest = 0;
     for (size_t i = 0; i < length; ++i)
     {
-        if (text[i] == '<' && i + 1 < length && text[i + 1] != '/' && text[i + 1] != '?' && text[i + 1] != '!')
+        if (text[i] == '<' && i + 1 < length && text[i + 1] != '/' && text[i + 1] != '?' &&
+            text[i + 1] != '!')
             deepest = juce::jmax(deepest, ++depth);
         else if ((text[i] == '<' && i + 1 < length && text[i + 1] == '/') ||
                  (text[i] == '/' && i + 1 < length && text[i + 1] == '>'))
@@ -91,8 +122,7 @@ std::unique_ptr<juce::XmlElement> ArvoAudioProcessor::readStateBlock(const void*
     constexpr juce::uint32 magic = 0x21324356;
     constexpr int deepestAccepted = 64;
 
-    if (data == nullptr || sizeInBytes <= 8 ||
-        juce::ByteOrder::littleEndianInt(data) != magic)
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt(data) != magic)
         return nullptr;
 
     // A block that declares more text than it carries was cut short.
@@ -133,7 +163,8 @@ void ArvoAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
     }
 
     const juce::ScopedLock lock(stateLock);
-    auto sizeFrom = [this](const char* name) {
+    auto sizeFrom = [this](const char* name)
+    {
         auto* stringParameter = state.findStringParameter(name);
         return stringParameter != nullptr ? stringParameter->value.getIntValue() : 0;
     };

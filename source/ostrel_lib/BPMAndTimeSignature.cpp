@@ -20,7 +20,8 @@ void BPMAndTimeSignature::timerCallback()
     if (!changed)
         return;
 
-    walkLastFirst(listeners, [this](Listener& l) { l.tempoOrTimeSignatureChanged(bpm, numerator, denominator); });
+    walkLastFirst(listeners,
+                  [this](Listener& l) { l.tempoOrTimeSignatureChanged(bpm, numerator, denominator); });
     changed = false;
 }
 

@@ -15,7 +15,7 @@ bool decodeBase64Bounded(const juce::String& text, juce::MemoryBlock& result)
 
     // Each base-64 character carries six bits.
     const auto declared = sizeText.getLargeIntValue();
-    const auto available = (juce::int64) (text.length() - dot - 1) * 6 / 8;
+    const auto available = (juce::int64)(text.length() - dot - 1) * 6 / 8;
     if (declared > available)
         return false;
 

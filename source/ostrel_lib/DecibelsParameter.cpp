@@ -6,8 +6,8 @@ namespace ostrel
 DecibelsParameter::DecibelsParameter(const juce::String& parameterIDToUse, juce::String nameToUse,
                                      float defaultRangedValue, float minValue, float maxValue, float interval,
                                      float skew)
-    : ArvoAudioParameter(parameterIDToUse, std::move(nameToUse), defaultRangedValue, minValue, maxValue, interval,
-                         skew)
+    : ArvoAudioParameter(parameterIDToUse, std::move(nameToUse), defaultRangedValue, minValue, maxValue,
+                         interval, skew)
 {
 }
 

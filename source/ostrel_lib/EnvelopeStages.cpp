@@ -36,7 +36,8 @@ void EnvelopeStages::applyElement(const juce::XmlElement& element)
     curveTypes.clearQuick();
     curves.clearQuick();
 
-    auto integer = [&element](const char* attribute) { return element.getStringAttribute(attribute).getIntValue(); };
+    auto integer = [&element](const char* attribute)
+    { return element.getStringAttribute(attribute).getIntValue(); };
     loopStart = integer("LoopStart");
     loopEnd = integer("LoopEnd");
     sustainOn = element.getBoolAttribute("SustainOn", false);

@@ -42,8 +42,8 @@ public:
     // Modes 0..3 set these: a loop runs in modes 2 and 3, without sustain in mode 3.
     bool loopOn = false;
     bool loopWithoutSustain = false;
-    juce::Array<float> times;  // stage boundaries as fractions of the whole, 0..1
-    juce::Array<float> amps;   // level at each point
+    juce::Array<float> times; // stage boundaries as fractions of the whole, 0..1
+    juce::Array<float> amps;  // level at each point
     juce::Array<int> curveTypes;
     juce::Array<float> curves; // curve of the segment starting at each point; 0.5 is linear
 

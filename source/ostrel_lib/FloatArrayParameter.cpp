@@ -15,9 +15,8 @@ FloatArrayParameter::FloatArrayParameter(juce::String arrayName, int numValues, 
 
 juce::String FloatArrayParameter::getAsString() const
 {
-    auto text = [this](int i) {
-        return isFloat ? juce::String(values[i]) : juce::String((int) (values[i] * 100.0f));
-    };
+    auto text = [this](int i)
+    { return isFloat ? juce::String(values[i]) : juce::String((int) (values[i] * 100.0f)); };
 
     juce::StringArray items;
     items.add(text(0));

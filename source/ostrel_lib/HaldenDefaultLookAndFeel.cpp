@@ -44,7 +44,7 @@ void HaldenDefaultLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::But
 
 juce::Font HaldenDefaultLookAndFeel::getTextButtonFont(juce::TextButton&, int buttonHeight)
 {
-    return juce::Font(juce::jmin(15.0f, (float)buttonHeight * 0.6f));
+    return juce::Font(juce::jmin(15.0f, (float) buttonHeight * 0.6f));
 }
 
 void HaldenDefaultLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& button,
@@ -79,7 +79,7 @@ void HaldenDefaultLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleB
     else
         g.setColour(button.getToggleState() ? accent().brighter(0.5f) : juce::Colours::grey);
 
-    g.setFont(juce::jmin(15.0f, (float)button.getHeight() * 0.75f));
+    g.setFont(juce::jmin(15.0f, (float) button.getHeight() * 0.75f));
 
     // isEnabled() also reports a disabled parent.
     if (!button.isEnabled())
@@ -138,7 +138,7 @@ void HaldenDefaultLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::
         g.setOpacity(0.3f);
 
     auto font = getPopupMenuFont();
-    const auto maxFontHeight = (float)area.getHeight() / 1.3f;
+    const auto maxFontHeight = (float) area.getHeight() / 1.3f;
     if (font.getHeight() > maxFontHeight)
         font.setHeight(maxFontHeight);
     g.setFont(font);
@@ -161,8 +161,8 @@ void HaldenDefaultLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::
     if (hasSubMenu)
     {
         const auto ascent = getPopupMenuFont().getAscent();
-        const auto x = (float)r.removeFromRight(juce::jmin(r.getWidth(), (int)(ascent / 2.0f))).getX();
-        const auto centreY = (float)(r.getY() + r.getHeight() / 2);
+        const auto x = (float) r.removeFromRight(juce::jmin(r.getWidth(), (int) (ascent / 2.0f))).getX();
+        const auto centreY = (float) (r.getY() + r.getHeight() / 2);
 
         juce::Path arrow;
         arrow.addTriangle(x, centreY - ascent / 4.0f, x, centreY + ascent / 4.0f, x + ascent / 4.0f, centreY);
@@ -188,7 +188,7 @@ void HaldenDefaultLookAndFeel::drawPopupMenuSectionHeader(juce::Graphics& g, con
     g.setFont(getPopupMenuFont().boldened());
     g.setColour(findColour(juce::PopupMenu::headerTextColourId));
     g.drawFittedText(sectionName, area.getX() + 12, area.getY(), area.getWidth() - 16,
-                     (int)((float)area.getHeight() * 0.8f), juce::Justification::bottomLeft, 1);
+                     (int) ((float) area.getHeight() * 0.8f), juce::Justification::bottomLeft, 1);
 }
 
 juce::Font HaldenDefaultLookAndFeel::getPopupMenuFont()
@@ -202,7 +202,7 @@ void HaldenDefaultLookAndFeel::getIdealPopupMenuItemSize(const juce::String& tex
     // Separators take a full item's space; the menu's standard item height is not used.
     const auto font = getPopupMenuFont();
     idealHeight = juce::jlimit(12, 50, juce::roundToInt(font.getHeight() * 1.2f));
-    idealWidth = (int)std::ceil(font.getStringWidthFloat(text)) + 2 * idealHeight;
+    idealWidth = (int) std::ceil(font.getStringWidthFloat(text)) + 2 * idealHeight;
 }
 
 bool HaldenDefaultLookAndFeel::shouldPopupMenuScaleWithTargetComponent(const juce::PopupMenu::Options&)
@@ -243,7 +243,7 @@ void HaldenDefaultLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
     g.setColour(label.findColour(juce::Label::textColourId));
     g.setFont(font);
     g.drawFittedText(label.getText(), textArea, label.getJustificationType(),
-                     juce::jmax(1, (int)((float)textArea.getHeight() / font.getHeight())),
+                     juce::jmax(1, (int) ((float) textArea.getHeight() / font.getHeight())),
                      label.getMinimumHorizontalScale());
 }
 
@@ -257,8 +257,8 @@ void HaldenDefaultLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y,
                                                 juce::Slider& slider)
 {
     const int radius = juce::jmin(width / 2, height / 2) - 5;
-    const auto centreX = (float)x + (float)width / 2.0f;
-    const auto centreY = (float)y + (float)height / 2.0f;
+    const auto centreX = (float) x + (float) width / 2.0f;
+    const auto centreY = (float) y + (float) height / 2.0f;
     const auto travel = rotaryEndAngle - rotaryStartAngle;
 
     // A bipolar ("uni") slider grows its arc from the middle of the travel in either direction.
@@ -272,7 +272,7 @@ void HaldenDefaultLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y,
     const auto fill =
         slider.findColour(juce::Slider::rotarySliderFillColourId).withAlpha(hover ? 1.0f : 0.8f);
 
-    const auto r = (float)radius;
+    const auto r = (float) radius;
 
     if (radius > 10)
     {
@@ -290,7 +290,7 @@ void HaldenDefaultLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y,
         travelArc.addPieSegment(left, top, diameter, diameter, rotaryStartAngle, rotaryEndAngle,
                                 innerProportion);
         travelArc.closeSubPath();
-        g.setColour(fill.brighter(0.2f).withAlpha((juce::uint8)0x1A));
+        g.setColour(fill.brighter(0.2f).withAlpha((juce::uint8) 0x1A));
         g.fillPath(travelArc);
 
         g.setColour(enabled ? slider.findColour(juce::Slider::rotarySliderOutlineColourId) : disabledGrey);
@@ -313,8 +313,8 @@ void HaldenDefaultLookAndFeel::drawCornerResizer(juce::Graphics& g, int w, int h
 {
     g.setColour(isMouseOver || isMouseDragging ? accent() : juce::Colours::lightgrey);
 
-    const auto width = (float)w;
-    const auto height = (float)h;
+    const auto width = (float) w;
+    const auto height = (float) h;
     const auto thickness = 0.1f * juce::jmin(width, height);
 
     for (const auto f : {0.0f, 0.3f, 0.6f, 0.9f})

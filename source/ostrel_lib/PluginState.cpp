@@ -62,8 +62,8 @@ void PluginState::removeListener(Listener* listener)
     listeners.removeFirstMatchingValue(listener);
 }
 
-void PluginState::bind(juce::String parameterID, juce::Slider* slider, bool syncControls, juce::Label* valueLabel,
-                       bool showPopup)
+void PluginState::bind(juce::String parameterID, juce::Slider* slider, bool syncControls,
+                       juce::Label* valueLabel, bool showPopup)
 {
     auto& parameter = getParameter(parameterID);
     parameter.valueLabel = valueLabel;

@@ -79,7 +79,8 @@ void PluginState::applyParameters(const juce::XmlElement& document)
         if (!parameter->loadSilently)
         {
             if (owner != nullptr && loadedPresetVersion < presetVersion)
-                value = owner->LoadingOldParameterValueFromPreset(parameter->parameterID, value, loadedPresetVersion);
+                value = owner->LoadingOldParameterValueFromPreset(parameter->parameterID, value,
+                                                                  loadedPresetVersion);
             parameter->setValue(value);
         }
         else if (parameter->getValue() != value)

@@ -50,8 +50,8 @@ juce::MemoryBlock SampleRecord::encodeAudio() const
     if (isWav)
     {
         juce::WavAudioFormat wav;
-        writer.reset(wav.createWriterFor(stream, sampleRate,
-                                         juce::AudioChannelSet::canonicalChannelSet((int) channels), 32, {}, 0));
+        writer.reset(wav.createWriterFor(
+            stream, sampleRate, juce::AudioChannelSet::canonicalChannelSet((int) channels), 32, {}, 0));
     }
     else
     {
@@ -154,7 +154,8 @@ void SampleRecord::loadElement(const juce::XmlElement& element)
     length = (int) juce::jlimit((juce::int64) 0, reader->lengthInSamples, (juce::int64) declaredLength);
     fileName = element.getStringAttribute("FileName");
     loopStart = element.getStringAttribute("LoopStart").getIntValue();
-    loopEnd = element.hasAttribute("LoopEnd") ? element.getStringAttribute("LoopEnd").getIntValue() : length - 1;
+    loopEnd =
+        element.hasAttribute("LoopEnd") ? element.getStringAttribute("LoopEnd").getIntValue() : length - 1;
     rootNote = element.getDoubleAttribute("SampleKeyNote", 60.0);
     bpm = element.getDoubleAttribute("BPM", 120.0);
     key = element.getStringAttribute("Key", "---");

@@ -11,7 +11,10 @@ namespace ostrel
 class StateClient
 {
 public:
-    explicit StateClient(juce::String clientName) : name(std::move(clientName)) {}
+    explicit StateClient(juce::String clientName)
+        : name(std::move(clientName))
+    {
+    }
     virtual ~StateClient() = default;
 
     /** A new element for the document, or null. */

@@ -47,7 +47,8 @@ std::unique_ptr<juce::XmlElement> WavetableSource::createElement() const
     auto element = std::make_unique<juce::XmlElement>(name);
     element->setAttribute("size", size);
     element->setAttribute("name", displayName);
-    element->setAttribute("wavetable", juce::MemoryBlock(values.get(), (size_t) size * sizeof(float)).toBase64Encoding());
+    element->setAttribute("wavetable",
+                          juce::MemoryBlock(values.get(), (size_t) size * sizeof(float)).toBase64Encoding());
     return element;
 }
 

@@ -30,7 +30,8 @@ public:
     std::unique_ptr<juce::XmlElement> createElement() const;
     /** Applies a loaded document. A file-based source reads its attribute, which must name a file
         inside its folder (dataFolder/Expansions or dataFolder/LFOs). */
-    void applyDocument(const juce::XmlElement& document, const juce::File& dataFolder, bool useExpansionsFolder);
+    void applyDocument(const juce::XmlElement& document, const juce::File& dataFolder,
+                       bool useExpansionsFolder);
 
     /** Where a relative path from a document points, or none when it would leave the folder. */
     static juce::File resolveInside(const juce::File& folder, const juce::String& documentPath);

@@ -15,7 +15,7 @@ constexpr int samplesPerBin = 2000;
 /** An x inside column i (offset 0..1 across it); the unit space starts 32 px left of the component. */
 int columnX(int column, float offsetInColumn = 0.45f)
 {
-    return juce::roundToInt(-32.0f + ((float)column + offsetInColumn) * (width + 32.0f) / (float)numBins);
+    return juce::roundToInt(-32.0f + ((float) column + offsetInColumn) * (width + 32.0f) / (float) numBins);
 }
 
 bool isOpaque(juce::Colour c)
@@ -49,7 +49,7 @@ struct ClipVisualiser : ::testing::Test
     /** Pushes a constant envelope the way the editor does, one channel per call. */
     void push(int samples, float envelope)
     {
-        std::vector<float> block((size_t)samples, envelope);
+        std::vector<float> block((size_t) samples, envelope);
         const float* channels[] = {block.data()};
         visualiser.pushBuffer(channels, 1, samples);
     }
@@ -128,7 +128,7 @@ TEST_F(ClipVisualiser, SteadyFullScaleEnvelopePutsEveryCapAtZeroDecibels)
         // The gap between bars is 1.6 px wide, so one pixel lies mostly in it.
         int faintest = 255;
         for (int x = columnX(column, 0.5f); x < columnX(column + 1, 0.5f); ++x)
-            faintest = juce::jmin(faintest, (int)image.getPixelAt(x, 200).getAlpha());
+            faintest = juce::jmin(faintest, (int) image.getPixelAt(x, 200).getAlpha());
         EXPECT_LT(faintest, 10) << "gap after column " << column;
     }
 

@@ -15,7 +15,7 @@ juce::Image numberedStrip()
     juce::Graphics g(strip);
     for (int k = 0; k < numFrames; ++k)
     {
-        g.setColour(juce::Colour((juce::uint8)k, 200, 40));
+        g.setColour(juce::Colour((juce::uint8) k, 200, 40));
         g.fillRect(0, k * frameSize, frameSize, frameSize);
     }
     return strip;

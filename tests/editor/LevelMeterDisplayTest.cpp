@@ -186,7 +186,7 @@ TEST_F(MeterDisplay, TicksFromPlusThreeDownToMinusThirtySixOnly)
             if (isGrey(image.getPixelAt(42, y)) && (y == 0 || !isGrey(image.getPixelAt(42, y - 1))))
                 markRows.add(y);
 
-        ASSERT_EQ(markRows.size(), (int)std::size(labelled)) << "range start " << range.start;
+        ASSERT_EQ(markRows.size(), (int) std::size(labelled)) << "range start " << range.start;
         for (int i = 0; i < markRows.size(); ++i)
         {
             const auto y = yOfDecibels(range, labelled[i]);

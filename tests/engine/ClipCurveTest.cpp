@@ -12,8 +12,8 @@
 
 namespace
 {
-clip_curve::Settings settings(bool saturate, float thresholdDb, float gainDb = 0.0f, float positiveDrive = 0.1f,
-                              float negativeDrive = 0.1f)
+clip_curve::Settings settings(bool saturate, float thresholdDb, float gainDb = 0.0f,
+                              float positiveDrive = 0.1f, float negativeDrive = 0.1f)
 {
     clip_curve::Settings s;
     s.saturationEnabled = saturate;
@@ -30,7 +30,7 @@ std::int64_t orderedBits(float x)
 {
     std::int32_t bits;
     std::memcpy(&bits, &x, sizeof(bits));
-    return bits < 0 ? -(std::int64_t) (bits & 0x7fffffff) : (std::int64_t) bits;
+    return bits < 0 ? -(std::int64_t)(bits & 0x7fffffff) : (std::int64_t) bits;
 }
 
 std::int64_t ulpDistance(float a, float b)

@@ -87,7 +87,8 @@ TEST_F(MeterFixture, StalledTimerTakesOneWindowAndDropsTheRest)
     buffer.clear();
     for (int window = 0; window < 4; ++window)
         for (int c = 0; c < 2; ++c)
-            juce::FloatVectorOperations::fill(buffer.getWritePointer(c, window * 256), 0.1f * (window + 1), 256);
+            juce::FloatVectorOperations::fill(buffer.getWritePointer(c, window * 256), 0.1f * (window + 1),
+                                              256);
     meter.pushSamples(buffer);
 
     meter.timerCallback();

@@ -35,9 +35,10 @@ float measureSines(double sampleRate, const std::vector<Segment>& segments)
             {
                 const auto amplitude = std::pow(10.0, segment.channelLevelsDb[(size_t) c] / 20.0);
                 for (int i = 0; i < n; ++i)
-                    block.setSample(c, i,
-                                    (float) (amplitude * std::sin(2.0 * juce::MathConstants<double>::pi * 1000.0 *
-                                                                  (double) (sampleIndex + i) / sampleRate)));
+                    block.setSample(
+                        c, i,
+                        (float) (amplitude * std::sin(2.0 * juce::MathConstants<double>::pi * 1000.0 *
+                                                      (double) (sampleIndex + i) / sampleRate)));
             }
             meter.processBlock(block);
             sampleIndex += n;
@@ -68,7 +69,8 @@ TEST(LoudnessMeter, Tech3341IntegratedLoudnessCases)
         {"case 1", stereo({{20.0, -23.0}}), -23.0f},
         {"case 2", stereo({{20.0, -33.0}}), -33.0f},
         {"case 3", stereo({{10.0, -36.0}, {60.0, -23.0}, {10.0, -36.0}}), -23.0f},
-        {"case 4", stereo({{10.0, -72.0}, {10.0, -36.0}, {60.0, -23.0}, {10.0, -36.0}, {10.0, -72.0}}), -23.0f},
+        {"case 4", stereo({{10.0, -72.0}, {10.0, -36.0}, {60.0, -23.0}, {10.0, -36.0}, {10.0, -72.0}}),
+         -23.0f},
         {"case 5", stereo({{20.0, -26.0}, {20.1, -20.0}, {20.0, -26.0}}), -23.0f},
         {"case 6 (5.0)", {{20.0, {-28.0, -28.0, -24.0, -30.0, -30.0}}}, -23.0f},
     };
@@ -118,7 +120,8 @@ TEST(LoudnessMeter, ResetStartsANewMeasurement)
     meter.prepareToPlay(48000.0, 1, 480, 30);
     juce::AudioBuffer<float> block(1, 480);
     for (int i = 0; i < 480; ++i)
-        block.setSample(0, i, 0.5f * std::sin(2.0f * juce::MathConstants<float>::pi * 1000.0f * (float) i / 48000.0f));
+        block.setSample(
+            0, i, 0.5f * std::sin(2.0f * juce::MathConstants<float>::pi * 1000.0f * (float) i / 48000.0f));
     for (int i = 0; i < 400; ++i)
         meter.processBlock(block);
     EXPECT_GT(meter.getIntegratedLoudness(), -20.0f);
@@ -133,7 +136,8 @@ TEST(LoudnessMeter, ResetStartsANewMeasurement)
 TEST(LoudnessMeter, SurroundChannelsWeighMore)
 {
     // The same sine on channel 3 alone reads 10 log10(1.41) LU louder than on channel 2 alone.
-    auto level = [](int loudChannel) {
+    auto level = [](int loudChannel)
+    {
         std::vector<double> levels(6, -1000.0);
         levels[(size_t) loudChannel] = -20.0;
         return measureSines(48000.0, {{10.0, levels}});
@@ -158,8 +162,8 @@ TEST(LoudnessMeter, FilterCoefficientsPerRate)
 {
     const SecondOrderIIRFilter::Coefficients reference{1.53512485958697, -2.69169618940638, 1.19839281085285,
                                                        -1.69065929318241, 0.73248077421585};
-    const SecondOrderIIRFilter::Prototype prototype{0.7071752369554193, 1.5848647011308554, 1.2587209302325613,
-                                                    1.000000000000008, 0.11008497038849221};
+    const SecondOrderIIRFilter::Prototype prototype{
+        0.7071752369554193, 1.5848647011308554, 1.2587209302325613, 1.000000000000008, 0.11008497038849221};
     SecondOrderIIRFilter filter(reference, prototype);
 
     filter.prepareToPlay(48000.0, 2);
@@ -185,7 +189,8 @@ TEST(LoudnessMeter, AgreesWithLibebur128OnNoiseAndMusicLikeSignals)
     const int seconds = 30;
     juce::Random random(1234);
 
-    auto compare = [&](const char* name, auto&& generator) {
+    auto compare = [&](const char* name, auto&& generator)
+    {
         Ebu128LoudnessMeter meter;
         meter.prepareToPlay(rate, 2, 1024, 30);
         auto* reference = ebur128_init(2, (unsigned long) rate, EBUR128_MODE_I);
@@ -213,14 +218,16 @@ TEST(LoudnessMeter, AgreesWithLibebur128OnNoiseAndMusicLikeSignals)
     compare("white noise", [&](long long, int) { return 0.25f * (random.nextFloat() * 2.0f - 1.0f); });
 
     // A "song": a chord with a slow swell, bursts of noise as drums, and a quiet break.
-    compare("music-like", [&](long long i, int c) {
-        const auto t = (double) i / rate;
-        const auto swell = 0.5 + 0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * 0.1 * t);
-        double chord = 0.0;
-        for (auto f : {110.0, 220.0 * 1.26, 330.0, 440.0 * (c == 0 ? 1.0 : 1.003)})
-            chord += std::sin(2.0 * juce::MathConstants<double>::pi * f * t);
-        const auto beat = std::fmod(t, 0.5) < 0.05 ? (random.nextDouble() * 2.0 - 1.0) : 0.0;
-        const auto breakdown = (t > 12.0 && t < 16.0) ? 0.05 : 1.0;
-        return (float) (breakdown * (0.08 * swell * chord + 0.4 * beat));
-    });
+    compare("music-like",
+            [&](long long i, int c)
+            {
+                const auto t = (double) i / rate;
+                const auto swell = 0.5 + 0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * 0.1 * t);
+                double chord = 0.0;
+                for (auto f : {110.0, 220.0 * 1.26, 330.0, 440.0 * (c == 0 ? 1.0 : 1.003)})
+                    chord += std::sin(2.0 * juce::MathConstants<double>::pi * f * t);
+                const auto beat = std::fmod(t, 0.5) < 0.05 ? (random.nextDouble() * 2.0 - 1.0) : 0.0;
+                const auto breakdown = (t > 12.0 && t < 16.0) ? 0.05 : 1.0;
+                return (float) (breakdown * (0.08 * swell * chord + 0.4 * beat));
+            });
 }

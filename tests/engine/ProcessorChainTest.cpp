@@ -67,8 +67,8 @@ struct ChainFixture : ::testing::Test
 
 TEST_F(ChainFixture, ReportsTheOversamplersTruncatedLatency)
 {
-    juce::dsp::Oversampling<float> reference(2, 3, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true,
-                                             false);
+    juce::dsp::Oversampling<float> reference(
+        2, 3, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
     reference.initProcessing(512);
     EXPECT_EQ(processor.getLatencySamples(), (int) reference.getLatencyInSamples());
     EXPECT_GT(processor.getLatencySamples(), 0);
@@ -101,15 +101,16 @@ TEST_F(ChainFixture, DcSettlesOnTheClipCurve)
 TEST_F(ChainFixture, BelowThresholdTheOutputIsTheDelayedInput)
 {
     setRanged(processor, "satenable", 0.0f);
-    juce::dsp::Oversampling<float> reference(2, 3, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true,
-                                             false);
+    juce::dsp::Oversampling<float> reference(
+        2, 3, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
     reference.initProcessing(512);
     const auto latency = (double) reference.getLatencyInSamples();
 
     juce::AudioBuffer<float> input(2, 16384);
     for (int i = 0; i < input.getNumSamples(); ++i)
         for (int c = 0; c < 2; ++c)
-            input.setSample(c, i, 0.5f * std::sin(2.0f * juce::MathConstants<float>::pi * 997.0f * (float) i / 48000.0f));
+            input.setSample(
+                c, i, 0.5f * std::sin(2.0f * juce::MathConstants<float>::pi * 997.0f * (float) i / 48000.0f));
 
     const auto out = render(processor, input, 512);
     // The latency is fractional: compare with the input delayed by it, read between samples.
@@ -119,7 +120,8 @@ TEST_F(ChainFixture, BelowThresholdTheOutputIsTheDelayedInput)
         const auto position = i - latency;
         const auto index = (int) std::floor(position);
         const auto fraction = (float) (position - index);
-        const auto delayed = input.getSample(0, index) * (1.0f - fraction) + input.getSample(0, index + 1) * fraction;
+        const auto delayed =
+            input.getSample(0, index) * (1.0f - fraction) + input.getSample(0, index + 1) * fraction;
         worst = juce::jmax(worst, std::abs(out.getSample(0, i) - delayed));
     }
     EXPECT_LT(worst, 0.01f);
@@ -128,9 +130,14 @@ TEST_F(ChainFixture, BelowThresholdTheOutputIsTheDelayedInput)
 TEST_F(ChainFixture, OutputStaysWithinFullScaleForAnyInput)
 {
     juce::Random random(99);
-    const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                              -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(),
-                              -std::numeric_limits<float>::max(), 1.0e30f, 1.0f, -1.0f};
+    const float specials[] = {std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::max(),
+                              -std::numeric_limits<float>::max(),
+                              1.0e30f,
+                              1.0f,
+                              -1.0f};
 
     for (auto saturate : {0.0f, 1.0f})
     {

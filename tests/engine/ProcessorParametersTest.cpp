@@ -18,7 +18,8 @@ TEST(ProcessorParameters, FiveParametersInHostOrder)
     ASSERT_EQ(parameters.size(), 5);
 
     const char* ids[] = {"threshold", "gain", "positive", "negative", "satenable"};
-    const char* names[] = {"Threshold", "Input Gain", "Positive Saturation", "Negative Saturation", "Saturate"};
+    const char* names[] = {"Threshold", "Input Gain", "Positive Saturation", "Negative Saturation",
+                           "Saturate"};
     const char* texts[] = {"+0.00 dB", "+0.00 dB", "0.10", "0.10", "On"};
     const float defaults[] = {1.0f, 0.5f, 0.0f, 0.0f, 1.0f};
 

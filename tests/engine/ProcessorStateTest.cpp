@@ -45,11 +45,12 @@ TEST(ProcessorState, FreshInstanceWritesTheDefaultDocumentByteForByte)
     EXPECT_EQ(juce::ByteOrder::littleEndianInt(bytes + 4), (juce::uint32) block.getSize() - 9);
     EXPECT_EQ(bytes[block.getSize() - 1], 0);
 
-    EXPECT_EQ(documentText(block),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?> "
-              "<PluginState bank=\"Factory\" PresetVersion=\"0\" threshold=\"1.0\" gain=\"0.5\" positive=\"0.0\" "
-              "negative=\"0.0\" satenable=\"1.0\"><SeqPreset Version=\"2\" Seq=\"\" Speed=\"0.0\" Steps=\"16\" "
-              "ArpMode=\"0\" Name=\"---\" Human=\"0\"/></PluginState>");
+    EXPECT_EQ(
+        documentText(block),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> "
+        "<PluginState bank=\"Factory\" PresetVersion=\"0\" threshold=\"1.0\" gain=\"0.5\" positive=\"0.0\" "
+        "negative=\"0.0\" satenable=\"1.0\"><SeqPreset Version=\"2\" Seq=\"\" Speed=\"0.0\" Steps=\"16\" "
+        "ArpMode=\"0\" Name=\"---\" Human=\"0\"/></PluginState>");
 }
 
 TEST(ProcessorState, EveryValueAndTheEditorSizeSurviveARoundTrip)

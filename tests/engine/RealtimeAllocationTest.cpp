@@ -10,7 +10,7 @@ void fillSine(juce::AudioBuffer<float>& buffer, float amplitude, int& phase)
 {
     for (int i = 0; i < buffer.getNumSamples(); ++i, ++phase)
         for (int c = 0; c < buffer.getNumChannels(); ++c)
-            buffer.setSample(c, i, amplitude * std::sin(0.05f * (float)phase));
+            buffer.setSample(c, i, amplitude * std::sin(0.05f * (float) phase));
 }
 
 struct NullListener : OutputAudioListener
@@ -35,7 +35,7 @@ TEST(RealtimeAllocation, ProcessBlockAllocatesNothingOnceABlockSizeHasBeenSeen)
         for (auto size : sizes)
         {
             juce::AudioBuffer<float> buffer(2, size);
-            fillSine(buffer, 0.05f + 0.3f * (float)round, phase);
+            fillSine(buffer, 0.05f + 0.3f * (float) round, phase);
 
             allocation_counter::start();
             processor.processBlock(buffer, midi);
@@ -46,7 +46,7 @@ TEST(RealtimeAllocation, ProcessBlockAllocatesNothingOnceABlockSizeHasBeenSeen)
     // Automation from the audio thread runs the bound functions without allocating either.
     allocation_counter::start();
     for (int i = 0; i < 100; ++i)
-        processor.getParameters()[i % 5]->setValue((float)(i % 10) / 10.0f);
+        processor.getParameters()[i % 5]->setValue((float) (i % 10) / 10.0f);
     EXPECT_LE(allocation_counter::stop(), 0);
     processor.outputListener = nullptr;
 }
@@ -62,6 +62,6 @@ TEST(RealtimeAllocation, ClipVisualiserTakesSamplesWithoutAllocating)
     // Enough blocks to wrap the ring of bins several times.
     allocation_counter::start();
     for (int block = 0; block < 100; ++block)
-        visualiser.pushBuffer(channels, 2, (int)envelope.size());
+        visualiser.pushBuffer(channels, 2, (int) envelope.size());
     EXPECT_EQ(allocation_counter::stop(), 0);
 }

@@ -19,15 +19,18 @@ class FuzzedProcessor : public ostrel::ArvoAudioProcessor
 {
 public:
     FuzzedProcessor()
-        : dataFolder(juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("ostrel-fuzz-data"))
+        : dataFolder(
+              juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("ostrel-fuzz-data"))
         , sample("Sample")
     {
-        state.addAudioParameter(new ostrel::DecibelsParameter("threshold", "Threshold", 0.0f, -10.0f, 0.0f, 0.0f, 1.0f),
-                                false, false);
-        state.addAudioParameter(new ostrel::ArvoAudioParameter("positive", "Positive", 0.1f, 0.1f, 2.0f, 0.0f, 1.0f),
-                                false, false);
-        state.addAudioParameter(new ostrel::OnOffParameter("satenable", "Saturate", 1.0f, 0.0f, 1.0f, 0.0f, 1.0f),
-                                true, false);
+        state.addAudioParameter(
+            new ostrel::DecibelsParameter("threshold", "Threshold", 0.0f, -10.0f, 0.0f, 0.0f, 1.0f), false,
+            false);
+        state.addAudioParameter(
+            new ostrel::ArvoAudioParameter("positive", "Positive", 0.1f, 0.1f, 2.0f, 0.0f, 1.0f), false,
+            false);
+        state.addAudioParameter(
+            new ostrel::OnOffParameter("satenable", "Saturate", 1.0f, 0.0f, 1.0f, 0.0f, 1.0f), true, false);
 
         dataFolder.getChildFile("Expansions").createDirectory();
         state.dataFolder = dataFolder.getFullPathName();

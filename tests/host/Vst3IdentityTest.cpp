@@ -20,7 +20,8 @@ TEST(Vst3Identity, ParametersTextsAndBusesAsAHostSeesThem)
 
     const auto& parameters = plugin->getParameters();
     ASSERT_GE(parameters.size(), 5);
-    const char* names[] = {"Threshold", "Input Gain", "Positive Saturation", "Negative Saturation", "Saturate"};
+    const char* names[] = {"Threshold", "Input Gain", "Positive Saturation", "Negative Saturation",
+                           "Saturate"};
     const char* texts[] = {"+0.00 dB", "+0.00 dB", "0.10", "0.10", "On"};
     for (int i = 0; i < 5; ++i)
     {

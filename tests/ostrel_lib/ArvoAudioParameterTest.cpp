@@ -29,12 +29,13 @@ std::unique_ptr<ArvoAudioParameter> make(const ParameterSpec& spec)
 {
     const juce::String kind(spec.kind);
     if (kind == "dB")
-        return std::make_unique<ostrel::DecibelsParameter>("p", "P", spec.defaultValue, spec.minimum, spec.maximum,
-                                                           0.0f, 1.0f);
+        return std::make_unique<ostrel::DecibelsParameter>("p", "P", spec.defaultValue, spec.minimum,
+                                                           spec.maximum, 0.0f, 1.0f);
     if (kind == "onoff")
-        return std::make_unique<ostrel::OnOffParameter>("p", "P", spec.defaultValue, spec.minimum, spec.maximum, 0.0f,
-                                                        1.0f);
-    return std::make_unique<ArvoAudioParameter>("p", "P", spec.defaultValue, spec.minimum, spec.maximum, 0.0f, 1.0f);
+        return std::make_unique<ostrel::OnOffParameter>("p", "P", spec.defaultValue, spec.minimum,
+                                                        spec.maximum, 0.0f, 1.0f);
+    return std::make_unique<ArvoAudioParameter>("p", "P", spec.defaultValue, spec.minimum, spec.maximum, 0.0f,
+                                                1.0f);
 }
 
 } // namespace
@@ -76,16 +77,11 @@ TEST(ArvoAudioParameter, TextsDescribeTheValueTheyAreGiven)
         const char* text;
     };
     const Case cases[] = {
-        {{"dB", 0.0f, -10.0f, 0.0f}, 1.0f, "+0.00 dB"},
-        {{"dB", 0.0f, -10.0f, 0.0f}, 0.0f, "-10.00 dB"},
-        {{"dB", 0.0f, -10.0f, 0.0f}, 0.65f, "-3.50 dB"},
-        {{"dB", 0.0f, -9.0f, 9.0f}, 1.0f, "+9.00 dB"},
-        {{"dB", 0.0f, -100.0f, 0.0f}, 0.05f, "-INF dB"},
-        {{"dB", 0.0f, -100.0f, 0.0f}, 0.0501f, "-94.99 dB"},
-        {{"dB", 0.0f, -100.0f, 0.0f}, 0.0f, "-INF dB"},
-        {{"onoff", 1.0f, 0.0f, 1.0f}, 0.0f, "Off"},
-        {{"onoff", 0.0f, 0.0f, 1.0f}, 0.3f, "On"},
-        {{"plain", 0.1f, 0.1f, 2.0f}, 1.0f, "2.00"},
+        {{"dB", 0.0f, -10.0f, 0.0f}, 1.0f, "+0.00 dB"},  {{"dB", 0.0f, -10.0f, 0.0f}, 0.0f, "-10.00 dB"},
+        {{"dB", 0.0f, -10.0f, 0.0f}, 0.65f, "-3.50 dB"}, {{"dB", 0.0f, -9.0f, 9.0f}, 1.0f, "+9.00 dB"},
+        {{"dB", 0.0f, -100.0f, 0.0f}, 0.05f, "-INF dB"}, {{"dB", 0.0f, -100.0f, 0.0f}, 0.0501f, "-94.99 dB"},
+        {{"dB", 0.0f, -100.0f, 0.0f}, 0.0f, "-INF dB"},  {{"onoff", 1.0f, 0.0f, 1.0f}, 0.0f, "Off"},
+        {{"onoff", 0.0f, 0.0f, 1.0f}, 0.3f, "On"},       {{"plain", 0.1f, 0.1f, 2.0f}, 1.0f, "2.00"},
         {{"plain", 0.0f, -9.0f, 9.0f}, 0.25f, "-4.50"},
     };
 
@@ -106,20 +102,13 @@ TEST(ArvoAudioParameter, ValueForTextReadsRealUnitsAndNormalises)
         float expected; // normalised; negative means "the current value"
     };
     const Case cases[] = {
-        {{"dB", 0.0f, -10.0f, 0.0f}, "-6", 0.4f},
-        {{"dB", 0.0f, -10.0f, 0.0f}, "-6 dB", 0.4f},
-        {{"dB", 0.0f, -10.0f, 0.0f}, " -6.00 dB", 0.4f},
-        {{"dB", 0.0f, -10.0f, 0.0f}, "+3 dB", 1.0f},
-        {{"dB", 0.0f, -10.0f, 0.0f}, "-INF dB", 0.0f},
-        {{"dB", 0.0f, -10.0f, 0.0f}, "-40", 0.0f},
-        {{"dB", 0.0f, -10.0f, 0.0f}, "loud", -1.0f},
-        {{"dB", 0.0f, -10.0f, 0.0f}, "", -1.0f},
-        {{"onoff", 1.0f, 0.0f, 1.0f}, "On", 1.0f},
-        {{"onoff", 1.0f, 0.0f, 1.0f}, "off", 0.0f},
-        {{"onoff", 0.0f, 0.0f, 1.0f}, "1", 1.0f},
-        {{"onoff", 1.0f, 0.0f, 1.0f}, "0.5", 0.5f},
-        {{"plain", 0.1f, 0.1f, 2.0f}, "1.05", 0.5f},
-        {{"plain", 0.1f, 0.1f, 2.0f}, ".5", 0.4f / 1.9f},
+        {{"dB", 0.0f, -10.0f, 0.0f}, "-6", 0.4f},        {{"dB", 0.0f, -10.0f, 0.0f}, "-6 dB", 0.4f},
+        {{"dB", 0.0f, -10.0f, 0.0f}, " -6.00 dB", 0.4f}, {{"dB", 0.0f, -10.0f, 0.0f}, "+3 dB", 1.0f},
+        {{"dB", 0.0f, -10.0f, 0.0f}, "-INF dB", 0.0f},   {{"dB", 0.0f, -10.0f, 0.0f}, "-40", 0.0f},
+        {{"dB", 0.0f, -10.0f, 0.0f}, "loud", -1.0f},     {{"dB", 0.0f, -10.0f, 0.0f}, "", -1.0f},
+        {{"onoff", 1.0f, 0.0f, 1.0f}, "On", 1.0f},       {{"onoff", 1.0f, 0.0f, 1.0f}, "off", 0.0f},
+        {{"onoff", 0.0f, 0.0f, 1.0f}, "1", 1.0f},        {{"onoff", 1.0f, 0.0f, 1.0f}, "0.5", 0.5f},
+        {{"plain", 0.1f, 0.1f, 2.0f}, "1.05", 0.5f},     {{"plain", 0.1f, 0.1f, 2.0f}, ".5", 0.4f / 1.9f},
         {{"plain", 0.1f, 0.1f, 2.0f}, "x1", -1.0f},
     };
 
@@ -128,7 +117,8 @@ TEST(ArvoAudioParameter, ValueForTextReadsRealUnitsAndNormalises)
         auto parameter = make(c.spec);
         parameter->setValue(0.3f);
         const auto expected = c.expected < 0.0f ? 0.3f : c.expected;
-        EXPECT_NEAR(parameter->getValueForText(c.text), expected, 1e-6f) << c.spec.kind << " '" << c.text << "'";
+        EXPECT_NEAR(parameter->getValueForText(c.text), expected, 1e-6f)
+            << c.spec.kind << " '" << c.text << "'";
     }
 }
 
@@ -207,7 +197,10 @@ TEST(ArvoAudioParameter, ListenersAreCalledLastFirstAndMayRemoveThemselves)
     struct Named : ArvoAudioParameter::Listener
     {
         Named(juce::String n, juce::StringArray& c, ArvoAudioParameter& p, bool removes)
-            : name(std::move(n)), calls(c), parameter(p), removeSelf(removes)
+            : name(std::move(n))
+            , calls(c)
+            , parameter(p)
+            , removeSelf(removes)
         {
         }
         void parameterChanged(ArvoAudioParameter&) override
@@ -262,11 +255,13 @@ TEST(ArvoAudioParameter, HostThreadChangesRaceFreeWithMessageThreadUpdates)
     parameter.addBoundFunction([&lastBound](float v) { lastBound.store(v); });
 
     std::atomic<bool> done{false};
-    std::thread host([&] {
-        for (int i = 0; i < 20000; ++i)
-            parameter.setValue((float) (i % 100) / 100.0f);
-        done = true;
-    });
+    std::thread host(
+        [&]
+        {
+            for (int i = 0; i < 20000; ++i)
+                parameter.setValue((float) (i % 100) / 100.0f);
+            done = true;
+        });
 
     int guiMoves = 0;
     while (!done)

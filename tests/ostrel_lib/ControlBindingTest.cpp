@@ -21,8 +21,9 @@ struct BindingFixture : ::testing::Test
         processor.state.addAudioParameter(
             new ostrel::DecibelsParameter("threshold", "Threshold", 0.0f, -10.0f, 0.0f, 0.0f, 1.0f), false,
             suppressGestures);
-        processor.state.addAudioParameter(new ostrel::OnOffParameter("enable", "Enable", 1.0f, 0.0f, 1.0f, 0.0f, 1.0f),
-                                          false, suppressGestures);
+        processor.state.addAudioParameter(
+            new ostrel::OnOffParameter("enable", "Enable", 1.0f, 0.0f, 1.0f, 0.0f, 1.0f), false,
+            suppressGestures);
         slider.setSliderStyle(juce::Slider::RotaryVerticalDrag);
         slider.setSize(90, 90);
         button.setClickingTogglesState(true);
@@ -43,8 +44,10 @@ struct BindingFixture : ::testing::Test
         const juce::Point<float> start(45.0f, 45.0f);
         slider.mouseDown(mouseEventOn(slider, start));
         for (auto y : yPositions)
-            slider.mouseDrag(mouseEventOn(slider, {45.0f, y}, juce::ModifierKeys::leftButtonModifier, 1, true));
-        slider.mouseUp(mouseEventOn(slider, {45.0f, yPositions.size() > 0 ? *(yPositions.end() - 1) : 45.0f}));
+            slider.mouseDrag(
+                mouseEventOn(slider, {45.0f, y}, juce::ModifierKeys::leftButtonModifier, 1, true));
+        slider.mouseUp(
+            mouseEventOn(slider, {45.0f, yPositions.size() > 0 ? *(yPositions.end() - 1) : 45.0f}));
     }
 
     TestProcessor processor;
@@ -54,7 +57,10 @@ struct BindingFixture : ::testing::Test
 
 struct SuppressedGestureFixture : BindingFixture
 {
-    SuppressedGestureFixture() : BindingFixture(true) {}
+    SuppressedGestureFixture()
+        : BindingFixture(true)
+    {
+    }
 };
 
 } // namespace
@@ -169,7 +175,8 @@ TEST_F(BindingFixture, UnboundSliderNoLongerDrivesTheParameter)
 {
     processor.state.bind("threshold", &slider, true, nullptr, true);
     int calls = 0;
-    processor.state.bindToFunction("threshold", [&calls](float) { ++calls; }, false);
+    processor.state.bindToFunction(
+        "threshold", [&calls](float) { ++calls; }, false);
     EXPECT_EQ(calls, 0) << "without callNow the function waits for the next change";
 
     threshold().unBind();
@@ -187,7 +194,8 @@ TEST_F(BindingFixture, BindToFunctionCallsAtOnceWithTheRangedValue)
     auto* drive = new ArvoAudioParameter("drive", "Drive", 0.1f, 0.1f, 2.0f, 0.0f, 1.0f);
     processor.state.addAudioParameter(drive, false, false);
     juce::Array<float> received;
-    processor.state.bindToFunction("drive", [&received](float v) { received.add(v); }, true);
+    processor.state.bindToFunction(
+        "drive", [&received](float v) { received.add(v); }, true);
     ASSERT_EQ(received.size(), 1);
     EXPECT_FLOAT_EQ(received[0], 0.1f);
 }

@@ -63,7 +63,7 @@ int maxAlpha(const juce::Image& image)
     int result = 0;
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
-            result = juce::jmax(result, (int)image.getPixelAt(x, y).getAlpha());
+            result = juce::jmax(result, (int) image.getPixelAt(x, y).getAlpha());
     return result;
 }
 
@@ -299,7 +299,7 @@ TEST_F(LookAndFeelFixture, PopupMenuItemsAreSizedAndDrawnForTheFortyPixelFont)
             lookAndFeel.getIdealPopupMenuItemSizeWithOptions("Item", separator, standardHeight, width, height,
                                                              juce::PopupMenu::Options());
             EXPECT_EQ(height, 48);
-            EXPECT_EQ(width, (int)std::ceil(juce::Font(40.0f).getStringWidthFloat("Item")) + 96);
+            EXPECT_EQ(width, (int) std::ceil(juce::Font(40.0f).getStringWidthFloat("Item")) + 96);
         }
 
     // In a 48-pixel row the font comes down to 48 / 1.3, and the text starts after the icon column.
@@ -376,7 +376,7 @@ TEST_F(LookAndFeelFixture, PopupMenuItemDecorations)
     const auto ascent = juce::Font(40.0f).getAscent();
     const auto arrow = inkBounds(draw(true, false, true, {}), 32);
     ASSERT_FALSE(arrow.isEmpty());
-    EXPECT_NEAR(arrow.getX(), 299 - (int)(ascent / 2.0f), 1);
+    EXPECT_NEAR(arrow.getX(), 299 - (int) (ascent / 2.0f), 1);
     EXPECT_NEAR(arrow.getWidth(), ascent / 4.0f, 1.5);
     EXPECT_NEAR(arrow.getHeight(), ascent / 2.0f, 1.5);
     EXPECT_NEAR(arrow.getCentreY(), 24, 1);
@@ -415,24 +415,24 @@ TEST_F(LookAndFeelFixture, RotarySliderUsesTheSmallKnobUpToRadiusTen)
         slider.setValue(0.0);
         const auto image = snapshot(slider);
 
-        const juce::Point<float> centre((float)c.size / 2.0f, (float)c.size / 2.0f);
+        const juce::Point<float> centre((float) c.size / 2.0f, (float) c.size / 2.0f);
         float farthestInk = 0.0f;
         for (int y = 0; y < c.size; ++y)
             for (int x = 0; x < c.size; ++x)
                 if (image.getPixelAt(x, y).getAlpha() >= 8)
                     farthestInk =
-                        juce::jmax(farthestInk, centre.getDistanceFrom({(float)x + 0.5f, (float)y + 0.5f}));
+                        juce::jmax(farthestInk, centre.getDistanceFrom({(float) x + 0.5f, (float) y + 0.5f}));
 
         if (c.smallKnob)
         {
             // The ring has radius 8 (0.8 of 10) and width 1; the pointer points down-left at value 0.
             EXPECT_GT(farthestInk, 7.5f) << c.size;
             EXPECT_LT(farthestInk, 9.5f) << c.size;
-            const auto top = image.getPixelAt(c.size / 2, (int)(centre.y - 8.0f));
+            const auto top = image.getPixelAt(c.size / 2, (int) (centre.y - 8.0f));
             EXPECT_GT(top.getAlpha(), 90);
             EXPECT_GE(top.getRed(), 250);
             EXPECT_EQ(top.getBlue(), 0);
-            EXPECT_EQ(image.getPixelAt(c.size / 2, (int)(centre.y - 5.0f)).getAlpha(), 0) << "hollow ring";
+            EXPECT_EQ(image.getPixelAt(c.size / 2, (int) (centre.y - 5.0f)).getAlpha(), 0) << "hollow ring";
         }
         else
         {
@@ -478,8 +478,8 @@ TEST_F(LookAndFeelFixture, RotarySliderValueArcStartsAtTheMiddleForUni)
         for (const auto& [turns, arcExpected] : c.probes)
         {
             const auto angle = turns * juce::MathConstants<float>::pi;
-            const auto p = image.getPixelAt((int)(30.0f + 17.0f * std::sin(angle)),
-                                            (int)(30.0f - 17.0f * std::cos(angle)));
+            const auto p = image.getPixelAt((int) (30.0f + 17.0f * std::sin(angle)),
+                                            (int) (30.0f - 17.0f * std::cos(angle)));
             EXPECT_EQ(isBrightYellow(p), arcExpected) << "uni " << c.uni << " value " << c.value << " at "
                                                       << turns << " pi: " << p.toDisplayString(true);
             EXPECT_GT(p.getAlpha(), 0) << "the whole travel is tinted";
@@ -511,7 +511,7 @@ TEST_F(LookAndFeelFixture, ComboBoxShowsOnlyItsCentredTextInTheAccent)
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_NEAR(ink.getCentreX(), 80, 2);
     EXPECT_NEAR(ink.getCentreY(), 15, 2);
-    EXPECT_LE(ink.getWidth(), (int)std::ceil(juce::Font(14.0f).getStringWidthFloat("Mid")) + 2)
+    EXPECT_LE(ink.getWidth(), (int) std::ceil(juce::Font(14.0f).getStringWidthFloat("Mid")) + 2)
         << "no outline or arrow";
     EXPECT_EQ(inkBounds(image, 64).getHeight(), referenceInkHeight("Mid", 14.0f, 160, 30));
     EXPECT_EQ(countPixels(image,
@@ -633,6 +633,6 @@ TEST_F(LookAndFeelFixture, BubbleFillsAndOutlinesItsBodyAndArrow)
     const auto midRow = (tipRow + 20) / 2;
     const auto arrowWidth = countPixels(image, {0, midRow, image.getWidth(), 1},
                                         [](juce::Colour p) { return p.getAlpha() >= 128; });
-    EXPECT_NEAR(arrowWidth, 2.0f * 20.0f * (float)(midRow - tipRow) / (float)(20 - tipRow), 2.5f);
+    EXPECT_NEAR(arrowWidth, 2.0f * 20.0f * (float) (midRow - tipRow) / (float) (20 - tipRow), 2.5f);
     EXPECT_GT(image.getPixelAt(tipX, midRow).getAlpha(), 200);
 }

@@ -14,9 +14,9 @@ struct RegistryFixture : ::testing::Test
     RegistryFixture()
     {
         for (auto id : {"a", "b", "c", "d", "e"})
-            processor.state.addAudioParameter(new ArvoAudioParameter(id, juce::String(id).toUpperCase(), 0.0f, 0.0f,
-                                                                     1.0f, 0.0f, 1.0f),
-                                              false, false);
+            processor.state.addAudioParameter(
+                new ArvoAudioParameter(id, juce::String(id).toUpperCase(), 0.0f, 0.0f, 1.0f, 0.0f, 1.0f),
+                false, false);
     }
 
     TestProcessor processor;

@@ -15,10 +15,13 @@ class DocumentProcessor : public TestProcessor
 public:
     DocumentProcessor()
     {
-        state.addAudioParameter(new ostrel::DecibelsParameter("threshold", "Threshold", 0.0f, -10.0f, 0.0f, 0.0f, 1.0f),
-                                false, false);
-        state.addAudioParameter(new ArvoAudioParameter("drive", "Drive", 0.1f, 0.1f, 2.0f, 0.0f, 1.0f), false, false);
-        state.addAudioParameter(new ostrel::OnOffParameter("on", "On", 1.0f, 0.0f, 1.0f, 0.0f, 1.0f), false, false);
+        state.addAudioParameter(
+            new ostrel::DecibelsParameter("threshold", "Threshold", 0.0f, -10.0f, 0.0f, 0.0f, 1.0f), false,
+            false);
+        state.addAudioParameter(new ArvoAudioParameter("drive", "Drive", 0.1f, 0.1f, 2.0f, 0.0f, 1.0f), false,
+                                false);
+        state.addAudioParameter(new ostrel::OnOffParameter("on", "On", 1.0f, 0.0f, 1.0f, 0.0f, 1.0f), false,
+                                false);
     }
 
     float LoadingOldParameterValueFromPreset(const juce::String& id, float value, int version) override
@@ -67,9 +70,10 @@ struct DocumentFixture : ::testing::Test
 TEST_F(DocumentFixture, WritesParametersAsDoublesInRegistrationOrder)
 {
     processor.state.getParameter("threshold").setValue(0.25f);
-    EXPECT_EQ(write(processor.state), "<PluginState bank=\"Factory\" PresetVersion=\"0\" threshold=\"0.25\" "
-                                      "drive=\"0.0\" on=\"1.0\"><SeqPreset Version=\"2\" Seq=\"\" Speed=\"0.0\" "
-                                      "Steps=\"16\" ArpMode=\"0\" Name=\"---\" Human=\"0\"/></PluginState>");
+    EXPECT_EQ(write(processor.state),
+              "<PluginState bank=\"Factory\" PresetVersion=\"0\" threshold=\"0.25\" "
+              "drive=\"0.0\" on=\"1.0\"><SeqPreset Version=\"2\" Seq=\"\" Speed=\"0.0\" "
+              "Steps=\"16\" ArpMode=\"0\" Name=\"---\" Human=\"0\"/></PluginState>");
 
     // A float written this way reads back as the same float.
     for (auto v : {0.1f, 0.123456789f, 1.0f / 3.0f, 0.999999f, 1.0e-7f})
@@ -88,10 +92,11 @@ TEST_F(DocumentFixture, SharedAttributeNamespaceAndNamesWrittenBack)
     processor.state.addStringParameter("Label", "second");
     processor.state.sequencerSteps.addStep(3, 64, 0.5f, true);
 
-    EXPECT_EQ(write(processor.state),
-              "<PluginState preset=\"Warm\" bank=\"User\" PresetVersion=\"0\" threshold=\"1.0\" drive=\"taken\" "
-              "on=\"1.0\" Label=\"second\"><SeqPreset Version=\"2\" Seq=\"3,64,0.50000,1\" Speed=\"0.0\" "
-              "Steps=\"16\" ArpMode=\"0\" Name=\"---\" Human=\"0\"/></PluginState>");
+    EXPECT_EQ(
+        write(processor.state),
+        "<PluginState preset=\"Warm\" bank=\"User\" PresetVersion=\"0\" threshold=\"1.0\" drive=\"taken\" "
+        "on=\"1.0\" Label=\"second\"><SeqPreset Version=\"2\" Seq=\"3,64,0.50000,1\" Speed=\"0.0\" "
+        "Steps=\"16\" ArpMode=\"0\" Name=\"---\" Human=\"0\"/></PluginState>");
 }
 
 TEST_F(DocumentFixture, MissingParametersReturnToTheirDefaults)
@@ -107,7 +112,8 @@ TEST_F(DocumentFixture, MissingParametersReturnToTheirDefaults)
     EXPECT_FLOAT_EQ(value(processor, "on"), 1.0f);
     EXPECT_TRUE(processor.state.presetName.isEmpty());
     EXPECT_TRUE(processor.state.bankName.isEmpty());
-    EXPECT_EQ(processor.state.sequencerSteps.steps.size(), 1) << "no SeqPreset: the sequencer keeps its steps";
+    EXPECT_EQ(processor.state.sequencerSteps.steps.size(), 1)
+        << "no SeqPreset: the sequencer keeps its steps";
     EXPECT_FALSE(write(processor.state).contains("bank=")) << "an empty bank is not written";
 }
 
@@ -120,10 +126,8 @@ TEST_F(DocumentFixture, TagAndAttributeLettersAndMalformedNumbers)
         int notifications;
     };
     const Case cases[] = {
-        {"<pluginstate threshold=\"0.3\"/>", 0.3f, 2},
-        {"<PluginStates threshold=\"0.3\"/>", 0.8f, 0},
-        {"<PluginState Threshold=\"0.3\"/>", 1.0f, 2},
-        {"<PluginState threshold=\"abc\"/>", 0.0f, 2},
+        {"<pluginstate threshold=\"0.3\"/>", 0.3f, 2},    {"<PluginStates threshold=\"0.3\"/>", 0.8f, 0},
+        {"<PluginState Threshold=\"0.3\"/>", 1.0f, 2},    {"<PluginState threshold=\"abc\"/>", 0.0f, 2},
         {"<PluginState threshold=\"0.5xyz\"/>", 0.5f, 2},
     };
     for (const auto& c : cases)
@@ -156,7 +160,8 @@ TEST_F(DocumentFixture, OlderDocumentsPassThroughTheVersionHook)
 TEST_F(DocumentFixture, SequencerFormatsAndIncompleteGroups)
 {
     auto& sequencer = processor.state.sequencerSteps;
-    load(processor.state, "<PluginState><SeqPreset Version=\"1\" Seq=\"1,2,0.5,3,4,0.25\" Name=\"Riff\"/></PluginState>");
+    load(processor.state,
+         "<PluginState><SeqPreset Version=\"1\" Seq=\"1,2,0.5,3,4,0.25\" Name=\"Riff\"/></PluginState>");
     ASSERT_EQ(sequencer.steps.size(), 2);
     EXPECT_EQ(sequencer.steps[1]->first, 3);
     EXPECT_FLOAT_EQ(sequencer.steps[1]->value, 0.25f);
@@ -164,7 +169,8 @@ TEST_F(DocumentFixture, SequencerFormatsAndIncompleteGroups)
     EXPECT_EQ(sequencer.name, "Riff");
     EXPECT_EQ(sequencer.numSteps, 16) << "absent settings keep their values";
 
-    load(processor.state, "<PluginState><SeqPreset Version=\"2\" Seq=\"1,2,0.5,1,3,4\" Human=\"1\"/></PluginState>");
+    load(processor.state,
+         "<PluginState><SeqPreset Version=\"2\" Seq=\"1,2,0.5,1,3,4\" Human=\"1\"/></PluginState>");
     ASSERT_EQ(sequencer.steps.size(), 1);
     EXPECT_TRUE(sequencer.steps[0]->flag);
     EXPECT_TRUE(sequencer.humanise);

@@ -269,7 +269,10 @@ TEST(RegistryObjects, LoaderAppliesEveryListInOrder)
 
     struct Client : StateClient
     {
-        Client() : StateClient("Extra") {}
+        Client()
+            : StateClient("Extra")
+        {
+        }
         std::unique_ptr<juce::XmlElement> createStateElement() override
         {
             auto e = std::make_unique<juce::XmlElement>("Extra");
@@ -283,7 +286,10 @@ TEST(RegistryObjects, LoaderAppliesEveryListInOrder)
 
     struct StringListener : StringParameter::Listener
     {
-        void stringParameterChanged(const juce::String& n, const juce::String& v) override { seen.add(n + "=" + v); }
+        void stringParameterChanged(const juce::String& n, const juce::String& v) override
+        {
+            seen.add(n + "=" + v);
+        }
         juce::StringArray seen;
     } stringListener;
     state.stringParameters[0]->listeners.add(&stringListener);
@@ -291,9 +297,11 @@ TEST(RegistryObjects, LoaderAppliesEveryListInOrder)
     std::unique_ptr<juce::XmlElement> written(state.convertStateToXml(false));
     EXPECT_EQ(written->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader()),
               "<PluginState bank=\"Factory\" PresetVersion=\"0\" Skin=\"Dark\" Rack=\"0,1,2\" Mix=\"0,0\">"
-              "<Amp LoopStart=\"0\" LoopEnd=\"0\" SustainOn=\"0\" Polarity=\"0\" Mode=\"0\" Grid=\"0\" Trigger=\"0\" "
+              "<Amp LoopStart=\"0\" LoopEnd=\"0\" SustainOn=\"0\" Polarity=\"0\" Mode=\"0\" Grid=\"0\" "
+              "Trigger=\"0\" "
               "PresetName=\"\" times=\"\" amps=\"\" curveTypes=\"\" curves=\"\" Source=\"0\"/>"
-              "<SeqPreset Version=\"2\" Seq=\"\" Speed=\"0.0\" Steps=\"16\" ArpMode=\"0\" Name=\"---\" Human=\"0\"/>"
+              "<SeqPreset Version=\"2\" Seq=\"\" Speed=\"0.0\" Steps=\"16\" ArpMode=\"0\" Name=\"---\" "
+              "Human=\"0\"/>"
               "<Extra x=\"1\"/><Env size=\"0\"/></PluginState>");
 
     state.updateStateFromXML(parse("<PluginState Rack=\"2\" Mix=\"10,20\"><ENV size=\"1\" Env0=\"1,2\"/>"

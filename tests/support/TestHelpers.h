@@ -19,14 +19,18 @@ inline juce::MouseEvent mouseEventOn(juce::Component& component, juce::Point<flo
 {
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
-                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
-                            now, position, now, numberOfClicks, wasDragged);
+                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component,
+                            &component, now, position, now, numberOfClicks, wasDragged);
 }
 
 /** Records what a host sees of a parameter: edits and gestures. */
 struct HostParameterObserver : juce::AudioProcessorParameter::Listener
 {
-    explicit HostParameterObserver(juce::AudioProcessorParameter& p) : parameter(p) { parameter.addListener(this); }
+    explicit HostParameterObserver(juce::AudioProcessorParameter& p)
+        : parameter(p)
+    {
+        parameter.addListener(this);
+    }
     ~HostParameterObserver() override { parameter.removeListener(this); }
 
     void parameterValueChanged(int, float newValue) override { edits.add(newValue); }

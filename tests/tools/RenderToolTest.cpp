@@ -62,8 +62,9 @@ struct RenderToolFixture : ::testing::Test
 {
     RenderToolFixture() { folder.createDirectory(); }
     ~RenderToolFixture() override { folder.deleteRecursively(); }
-    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                            .getChildFile("ostrel-render-test-" + juce::String::toHexString(juce::Random().nextInt()));
+    juce::File folder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory)
+            .getChildFile("ostrel-render-test-" + juce::String::toHexString(juce::Random().nextInt()));
 };
 } // namespace
 
@@ -115,7 +116,8 @@ TEST_F(RenderToolFixture, DemoWithoutInputAndSummaryFigures)
 
     const auto inputPeakDb = 20.0f * std::log10(reference.getMagnitude(0, reference.getNumSamples()));
     EXPECT_GT(inputPeakDb, 0.0f) << "the demo peaks above full scale";
-    EXPECT_TRUE(run.output.contains("peak:      input " + juce::String(inputPeakDb, 2) + " dBFS")) << run.output;
+    EXPECT_TRUE(run.output.contains("peak:      input " + juce::String(inputPeakDb, 2) + " dBFS"))
+        << run.output;
     EXPECT_TRUE(run.output.contains("threshold -6.00 dB")) << run.output;
     EXPECT_TRUE(run.output.contains("LUFS")) << run.output;
 }

@@ -50,8 +50,8 @@ juce::Image BackgroundPainter::render() const
 void BackgroundPainter::paintPanel(juce::Graphics& g) const
 {
     using namespace artwork;
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff36393a), 0.0f, (float)headerHeight,
-                                           juce::Colour(0xff2b2d2e), 0.0f, (float)panelHeight, false));
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff36393a), 0.0f, (float) headerHeight,
+                                           juce::Colour(0xff2b2d2e), 0.0f, (float) panelHeight, false));
     g.fillAll();
 
     // A broad, faint pool of light over the middle of the panel.
@@ -63,14 +63,14 @@ void BackgroundPainter::paintPanel(juce::Graphics& g) const
     // Darker corners.
     g.setGradientFill(juce::ColourGradient(juce::Colours::transparentBlack, panelWidth * 0.5f,
                                            panelHeight * 0.55f, juce::Colours::black.withAlpha(0.16f), 0.0f,
-                                           (float)panelHeight + 60.0f, true));
+                                           (float) panelHeight + 60.0f, true));
     g.fillAll();
 }
 
 void BackgroundPainter::paintHeader(juce::Graphics& g) const
 {
     using namespace artwork;
-    const auto header = juce::Rectangle<float>(0.0f, 0.0f, (float)panelWidth, (float)headerHeight);
+    const auto header = juce::Rectangle<float>(0.0f, 0.0f, (float) panelWidth, (float) headerHeight);
     g.setGradientFill(juce::ColourGradient(juce::Colour(0xff3e4244), 0.0f, 0.0f, juce::Colour(0xff323537),
                                            0.0f, header.getBottom(), false));
     g.fillRect(header);
@@ -128,7 +128,7 @@ void BackgroundPainter::paintLogo(juce::Graphics& g, juce::Rectangle<float> area
     const auto ceiling = amplitude * 0.62f;
     for (int i = 0; i <= 64; ++i)
     {
-        const auto t = (float)i / 64.0f;
+        const auto t = (float) i / 64.0f;
         const auto y =
             juce::jlimit(-ceiling, ceiling, amplitude * std::sin(t * juce::MathConstants<float>::twoPi));
         const juce::Point<float> p{centre.x - halfWidth + t * 2.0f * halfWidth, centre.y - y};
@@ -183,7 +183,7 @@ void BackgroundPainter::paintVisualiserField(juce::Graphics& g) const
     { return field.getY() + field.getHeight() * (1.0f - levelPosition(decibels)); };
     for (int i = 1; i < 12; ++i)
     {
-        const auto x = std::round(field.getX() + field.getWidth() * (float)i / 12.0f);
+        const auto x = std::round(field.getX() + field.getWidth() * (float) i / 12.0f);
         g.setColour(juce::Colours::white.withAlpha(0.022f));
         g.fillRect(x, field.getY() + 6.0f, 1.0f, field.getHeight() - 12.0f);
     }
@@ -194,8 +194,8 @@ void BackgroundPainter::paintVisualiserField(juce::Graphics& g) const
         g.setColour(juce::Colours::white.withAlpha(0.045f));
         g.fillRect(field.getX() + 1.0f, y, field.getWidth() - 2.0f, 1.0f);
         g.setColour(dimTextColour.withAlpha(0.75f));
-        Lettering::draw(g, juce::String((int)decibels), font("Condensed Bold", 9.0f), field.getRight() - 6.0f,
-                        y - 3.0f, Align::right);
+        Lettering::draw(g, juce::String((int) decibels), font("Condensed Bold", 9.0f),
+                        field.getRight() - 6.0f, y - 3.0f, Align::right);
     }
     g.setColour(dimTextColour.withAlpha(0.75f));
     Lettering::draw(g, "0", font("Condensed Bold", 9.0f), field.getRight() - 6.0f,
@@ -232,8 +232,8 @@ void BackgroundPainter::paintMeterField(juce::Graphics& g) const
     g.setColour(juce::Colour(0xff1c1e1f));
     g.fillRect(slot.getCentreX() - 0.5f, slot.getY(), 1.0f, slot.getHeight());
 
-    smallPrint(g, "L", (float)meterBarsArea.getX() + 3.0f, field.getBottom() - 5.0f);
-    smallPrint(g, "R", (float)meterBarsArea.getX() + 11.0f, field.getBottom() - 5.0f);
+    smallPrint(g, "L", (float) meterBarsArea.getX() + 3.0f, field.getBottom() - 5.0f);
+    smallPrint(g, "R", (float) meterBarsArea.getX() + 11.0f, field.getBottom() - 5.0f);
 
     caption(g, "OUTPUT", field.getCentreX(), field.getBottom() + 19.0f);
 }
@@ -298,7 +298,7 @@ void BackgroundPainter::paintKnobWells(juce::Graphics& g) const
         // Scale: eleven ticks over the pointer's travel, the end values beside the ends.
         for (int i = 0; i <= 10; ++i)
         {
-            const auto angle = knobAngle((float)i / 10.0f);
+            const auto angle = knobAngle((float) i / 10.0f);
             const auto major = i == 0 || i == 5 || i == 10;
             const auto inner = pointOnCircle(centre, radius + 4.0f, angle);
             const auto outer = pointOnCircle(centre, radius + (major ? 8.5f : 7.0f), angle);

@@ -51,7 +51,7 @@ juce::Image KnobStripPainter::renderStrip() const
     const Supersampler supersampler(4);
     for (int frame = 0; frame < knobFrames; ++frame)
     {
-        const auto proportion = (float)frame / (float)(knobFrames - 1);
+        const auto proportion = (float) frame / (float) (knobFrames - 1);
         supersampler.render(strip, {0, frame * knobSize, knobSize, knobSize},
                             [&](juce::Graphics& g) { paintFrame(g, proportion); });
     }
@@ -106,13 +106,13 @@ void KnobStripPainter::paintBody(juce::Graphics& g, float angle) const
         g.reduceClipRegion(skirt);
         for (int i = 0; i < knurlRidges; ++i)
         {
-            const auto ridge = angle + (float)i * juce::MathConstants<float>::twoPi / (float)knurlRidges;
+            const auto ridge = angle + (float) i * juce::MathConstants<float>::twoPi / (float) knurlRidges;
             const auto inner = artwork::pointOnCircle(centre, faceRadius + 0.5f, ridge);
             const auto outer = artwork::pointOnCircle(centre, skirtRadius + 1.0f, ridge);
             g.setColour(juce::Colours::black.withAlpha(0.45f));
             g.drawLine({inner, outer}, 0.9f);
             const auto lit = 0.03f;
-            const auto offset = 0.75f * juce::MathConstants<float>::twoPi / (float)knurlRidges;
+            const auto offset = 0.75f * juce::MathConstants<float>::twoPi / (float) knurlRidges;
             g.setColour(juce::Colours::white.withAlpha(lit + 0.05f * std::cos(ridge + offset)));
             g.drawLine({artwork::pointOnCircle(centre, faceRadius + 0.5f, ridge + offset),
                         artwork::pointOnCircle(centre, skirtRadius + 1.0f, ridge + offset)},
@@ -137,7 +137,7 @@ void KnobStripPainter::paintBody(juce::Graphics& g, float angle) const
         // Concentric machining rings.
         for (float r = 1.5f; r < faceRadius; r += 1.25f)
         {
-            const auto alternate = ((int)(r * 0.8f) % 2) == 0;
+            const auto alternate = ((int) (r * 0.8f) % 2) == 0;
             g.setColour(alternate ? juce::Colours::white.withAlpha(0.018f)
                                   : juce::Colours::black.withAlpha(0.04f));
             g.strokePath(circle(r), juce::PathStrokeType(0.6f));

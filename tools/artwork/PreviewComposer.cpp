@@ -36,13 +36,13 @@ void PreviewComposer::paintClipHistory(juce::Graphics& g) const
     for (int i = 0; i < columns; ++i)
     {
         const auto dB =
-            juce::jlimit(-36.0f, 0.0f, -9.0f + 6.0f * std::sin((float)i * 0.4f) - random.nextFloat() * 6.0f);
+            juce::jlimit(-36.0f, 0.0f, -9.0f + 6.0f * std::sin((float) i * 0.4f) - random.nextFloat() * 6.0f);
         const auto p = levelPosition(dB);
-        bars.addRectangle((float)i, 1.0f - p, 0.9f, p);
-        caps.addRoundedRectangle((float)i, 1.0f - p, 0.9f, 0.1f, 0.02f, 0.02f);
+        bars.addRectangle((float) i, 1.0f - p, 0.9f, p);
+        caps.addRoundedRectangle((float) i, 1.0f - p, 0.9f, 0.1f, 0.02f, 0.02f);
     }
     const auto transform = juce::AffineTransform::fromTargetPoints(
-        0.0f, 0.0f, -32.0f, 0.0f, (float)columns, 0.0f, w, 0.0f, 0.0f, 1.0f, -32.0f, h + 5.0f);
+        0.0f, 0.0f, -32.0f, 0.0f, (float) columns, 0.0f, w, 0.0f, 0.0f, 1.0f, -32.0f, h + 5.0f);
     bars.applyTransform(transform);
     caps.applyTransform(transform);
     juce::ColourGradient gradient(juce::Colours::skyblue, 0.1f * w, 0.0f, accent, 0.9f * w, 0.0f, false);
@@ -66,7 +66,7 @@ void PreviewComposer::paintMeter(juce::Graphics& g) const
     using namespace artwork;
     juce::Graphics::ScopedSaveState state(g);
     g.setOrigin(meterArea.getPosition());
-    const auto barBottom = (float)meterArea.getHeight() - 16.0f;
+    const auto barBottom = (float) meterArea.getHeight() - 16.0f;
     const auto span = barBottom - 8.0f;
     const auto y = [&](float p) { return barBottom - p * span; };
 
@@ -76,7 +76,7 @@ void PreviewComposer::paintMeter(juce::Graphics& g) const
     for (auto v : ticks)
     {
         const auto ty = y(levelPosition(v));
-        g.drawText(juce::String((int)v), juce::Rectangle<int>(4, juce::roundToInt(ty) - 8, 32, 16),
+        g.drawText(juce::String((int) v), juce::Rectangle<int>(4, juce::roundToInt(ty) - 8, 32, 16),
                    juce::Justification::centredRight, true);
         g.drawRect(juce::Rectangle<float>(40.0f, ty, 5.0f, 2.0f), 4.0f);
     }

@@ -13,7 +13,7 @@ void Supersampler::render(juce::Image& destination, juce::Rectangle<int> area,
                       juce::SoftwareImageType());
     {
         juce::Graphics g(large);
-        g.addTransform(juce::AffineTransform::scale((float)factor));
+        g.addTransform(juce::AffineTransform::scale((float) factor));
         paint(g);
     }
 

@@ -34,8 +34,9 @@ juce::AudioBuffer<float> makeDemoSignal(double sampleRate, double seconds)
         const auto snare = snareBeat && sinceBeat < 0.25
                                ? 0.8 * std::exp(-sinceBeat * 25.0) * (random.nextDouble() * 2.0 - 1.0)
                                : 0.0;
-        const auto hat = sinceOffbeat < 0.05 ? 0.25 * std::exp(-sinceOffbeat * 80.0) * (random.nextDouble() * 2.0 - 1.0)
-                                             : 0.0;
+        const auto hat = sinceOffbeat < 0.05
+                             ? 0.25 * std::exp(-sinceOffbeat * 80.0) * (random.nextDouble() * 2.0 - 1.0)
+                             : 0.0;
 
         const auto common = bed + kick + snare;
         buffer.setSample(0, i, (float) (common + 0.8 * hat));

@@ -41,7 +41,8 @@ double clippedShare(const juce::AudioBuffer<float>& input, const clip_curve::Set
         for (int i = 0; i < input.getNumSamples(); ++i, ++total)
         {
             const auto x = input.getSample(c, i);
-            const auto driven = settings.saturationEnabled ? clip_curve::drive(x, settings) : x * settings.inputGain;
+            const auto driven =
+                settings.saturationEnabled ? clip_curve::drive(x, settings) : x * settings.inputGain;
             clipped += std::abs(driven) > juce::jmin(settings.threshold, clip_curve::safetyLimit) ? 1 : 0;
         }
     return total > 0 ? (double) clipped / (double) total : 0.0;

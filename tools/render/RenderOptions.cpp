@@ -12,14 +12,14 @@ bool readNumber(const juce::String& text, float& number)
 }
 
 /** Reads "--name VALUE" as a number within [low, high]. */
-bool readRanged(const juce::String& name, const juce::String& value, float low, float high, std::optional<float>& target,
-                juce::String& error)
+bool readRanged(const juce::String& name, const juce::String& value, float low, float high,
+                std::optional<float>& target, juce::String& error)
 {
     float number = 0.0f;
     if (!readNumber(value, number) || number < low || number > high)
     {
-        error = name + " takes a number from " + juce::String(low) + " to " + juce::String(high) + ", not '" + value +
-                "'";
+        error = name + " takes a number from " + juce::String(low) + " to " + juce::String(high) + ", not '" +
+                value + "'";
         return false;
     }
     target = number;
@@ -58,10 +58,10 @@ std::optional<RenderOptions> RenderOptions::parse(const juce::StringArray& argum
     for (int i = 0; i < arguments.size(); ++i)
     {
         const auto& argument = arguments[i];
-        const auto takesValue = argument == "-o" || argument == "--output" || argument == "--threshold" ||
-                                argument == "--gain" || argument == "--positive" || argument == "--negative" ||
-                                argument == "--saturate" || argument == "--block" || argument == "--load-state" ||
-                                argument == "--save-state";
+        const auto takesValue =
+            argument == "-o" || argument == "--output" || argument == "--threshold" || argument == "--gain" ||
+            argument == "--positive" || argument == "--negative" || argument == "--saturate" ||
+            argument == "--block" || argument == "--load-state" || argument == "--save-state";
         if (takesValue && i + 1 >= arguments.size())
         {
             error = argument + " needs a value";

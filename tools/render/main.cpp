@@ -30,7 +30,10 @@ void setRanged(OstrelZorozirAudioProcessor& processor, const char* id, float ran
 class ProgressBar
 {
 public:
-    ProgressBar() : enabled(isatty(STDERR_FILENO) != 0) {}
+    ProgressBar()
+        : enabled(isatty(STDERR_FILENO) != 0)
+    {
+    }
 
     void show(double fraction)
     {
@@ -71,7 +74,8 @@ juce::String describeLevel(float value, const char* unit)
     return value <= -300.0f ? juce::String("-inf ") + unit : juce::String(value, 2) + " " + unit;
 }
 
-bool writeWav(const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, bool floatOutput)
+bool writeWav(const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate,
+              bool floatOutput)
 {
     file.deleteFile();
     auto stream = file.createOutputStream();
@@ -130,7 +134,8 @@ int main(int argc, char** argv)
         if (reader == nullptr)
             return fail("cannot read " + options.input.getFullPathName() + ": not a WAV, FLAC or AIFF file");
         if (reader->numChannels < 1 || reader->sampleRate <= 0.0 || reader->lengthInSamples > (1LL << 31) - 1)
-            return fail("cannot read " + options.input.getFullPathName() + ": unsupported channel count, rate or length");
+            return fail("cannot read " + options.input.getFullPathName() +
+                        ": unsupported channel count, rate or length");
 
         sampleRate = reader->sampleRate;
         input.setSize((int) reader->numChannels, (int) reader->lengthInSamples);
@@ -185,16 +190,18 @@ int main(int argc, char** argv)
             return fail("cannot write state to " + options.saveState.getFullPathName());
     }
 
-    auto text = [&](const char* id) {
+    auto text = [&](const char* id)
+    {
         auto& p = processor.state.getParameter(id);
         return p.getText(p.getValue(), 100);
     };
 
     std::cout << "Ostrel Zorozir render\n"
-              << "  input:     " << inputName << " (" << input.getNumChannels() << " ch, " << sampleRate << " Hz, "
-              << juce::String(input.getNumSamples() / sampleRate, 2) << " s)\n"
+              << "  input:     " << inputName << " (" << input.getNumChannels() << " ch, " << sampleRate
+              << " Hz, " << juce::String(input.getNumSamples() / sampleRate, 2) << " s)\n"
               << "  settings:  threshold " << text("threshold") << ", gain " << text("gain") << ", positive "
-              << text("positive") << ", negative " << text("negative") << ", saturate " << text("satenable") << "\n"
+              << text("positive") << ", negative " << text("negative") << ", saturate " << text("satenable")
+              << "\n"
               << "  latency:   " << report.latencySamples << " samples, removed\n"
               << "  peak:      input " << describeLevel(report.inputPeakDb, "dBFS") << ", output "
               << describeLevel(report.outputPeakDb, "dBFS") << "\n"
