@@ -5,6 +5,7 @@
 
 #include "DecibelsParameter.h"
 #include "OnOffParameter.h"
+#include "PluginEditor.h"
 
 namespace
 {
@@ -222,7 +223,7 @@ void OstrelZorozirAudioProcessor::resetLoudness()
 
 juce::AudioProcessorEditor* OstrelZorozirAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new OstrelZorozirAudioProcessorEditor(*this);
 }
 
 bool OstrelZorozirAudioProcessor::hasEditor() const

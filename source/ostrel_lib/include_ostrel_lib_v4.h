@@ -3,6 +3,7 @@
 // Everything of the maker's library in one include.
 #include "ArvoAudioParameter.h"
 #include "ArvoAudioProcessor.h"
+#include "ArvoAudioProcessorEditor.h"
 #include "BPMAndTimeSignature.h"
 #include "DecibelsParameter.h"
 #include "EffectRackOrder.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,12 +17,13 @@ inline void pumpMessages(int milliseconds = 20)
 /** A mouse event on a component, as JUCE would deliver it from the main mouse source. */
 inline juce::MouseEvent mouseEventOn(juce::Component& component, juce::Point<float> position,
                                      juce::ModifierKeys modifiers = {}, int numberOfClicks = 1,
-                                     bool wasDragged = false)
+                                     bool wasDragged = false,
+                                     std::optional<juce::Point<float>> mouseDownAt = {})
 {
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component,
-                            &component, now, position, now, numberOfClicks, wasDragged);
+                            &component, now, mouseDownAt.value_or(position), now, numberOfClicks, wasDragged);
 }
 
 /** Records what a host sees of a parameter: edits and gestures. */

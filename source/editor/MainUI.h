@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "AccurateLevelMeterComponent.h"
+#include "ArvoAudioParameter.h"
+#include "AudioVisualComponent2.h"
+#include "Knob.h"
+#include "PluginState.h"
+
+class OstrelZorozirAudioProcessor;
+
+/** The editor's content at its base size of 1100 x 576: four filmstrip knobs, the clip
+    visualiser, the output meter and the loudness read-out on the background picture. The editor
+    scales it as a whole, so every position here is in base-size pixels. */
+class MainUI : public juce::Component,
+               public juce::Slider::Listener,
+               public ostrel::ArvoAudioParameter::Listener
+{
+public:
+    explicit MainUI(OstrelZorozirAudioProcessor& processorToShow);
+    ~MainUI() override;
+
+    void mouseDown(const juce::MouseEvent& e) override;
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void parameterChanged(ostrel::ArvoAudioParameter& parameter) override;
+    void sliderDragStarted(juce::Slider*) override {}
+    void sliderDragEnded(juce::Slider*) override {}
+    void sliderValueChanged(juce::Slider* slider) override;
+
+    static constexpr int baseWidth = 1100;
+    static constexpr int baseHeight = 576;
+    // The panel's accent, #21CA8E.
+    static inline const juce::Colour accentColour{0xff21ca8e};
+
+    juce::Label loudnessLabel;
+    juce::Label loudnessUnitLabel;
+    juce::Image background;
+    ostrel::PluginState* pluginState = nullptr;
+    AudioVisualComponent2 visualiser;
+    AccurateLevelMeterComponent outputMeterDisplay;
+    Knob thresholdKnob;
+    Knob gainKnob;
+    Knob positiveKnob;
+    Knob negativeKnob;
+
+private:
+    OstrelZorozirAudioProcessor& processor;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainUI)
+};

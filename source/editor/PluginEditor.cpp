@@ -1,0 +1,58 @@
+#include "PluginEditor.h"
+
+#include "PluginProcessor.h"
+
+OstrelZorozirAudioProcessorEditor::OstrelZorozirAudioProcessorEditor(
+    OstrelZorozirAudioProcessor& processorToEdit)
+    : ostrel::ArvoAudioProcessorEditor(processorToEdit)
+    , processor(processorToEdit)
+{
+    setOpaque(true);
+    openGLRender.attachTo(*this);
+
+    auto panel = std::make_unique<MainUI>(processor);
+    mainUI = panel.get();
+    installContent(std::move(panel), "mainUI");
+
+    startTimer(33);
+
+    // Published last, when everything the audio thread may reach exists.
+    const juce::ScopedLock lock(processor.getCallbackLock());
+    processor.inputListener = this;
+    processor.outputListener = this;
+}
+
+OstrelZorozirAudioProcessorEditor::~OstrelZorozirAudioProcessorEditor()
+{
+    openGLRender.detach();
+
+    // A block in progress finishes before the editor is taken apart; no later block sees it.
+    const juce::ScopedLock lock(processor.getCallbackLock());
+    processor.inputListener = nullptr;
+    processor.outputListener = nullptr;
+}
+
+void OstrelZorozirAudioProcessorEditor::paint(juce::Graphics& g)
+{
+    openGLRender.checkVersion();
+    g.fillAll(getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId));
+}
+
+void OstrelZorozirAudioProcessorEditor::resized()
+{
+    ostrel::ArvoAudioProcessorEditor::resized();
+}
+
+void OstrelZorozirAudioProcessorEditor::updateInput(juce::AudioBuffer<float>&, int) {}
+
+void OstrelZorozirAudioProcessorEditor::updateOutput(juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    const float* channel = buffer.getReadPointer(0);
+    mainUI->visualiser.pushBuffer(&channel, 1, numSamples);
+}
+
+void OstrelZorozirAudioProcessorEditor::timerCallback()
+{
+    mainUI->loudnessLabel.setText(juce::String(processor.loudnessMeter.getIntegratedLoudness(), 2),
+                                  juce::dontSendNotification);
+}

@@ -1,0 +1,170 @@
+#include "EditorFixture.h"
+
+using testing_support::HostParameterObserver;
+using testing_support::mouseEventOn;
+using testing_support::pumpMessages;
+
+namespace
+{
+juce::Image snapshotAtFullSize(EditorFixture& fixture)
+{
+    fixture.processor.uiWidth = 1100;
+    fixture.processor.uiHeight = 576;
+    auto& editor = fixture.openEditor();
+    return editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
+}
+
+int differingPixels(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+    return count;
+}
+} // namespace
+
+TEST_F(EditorFixture, ChildrenSitWhereTheLayoutSaysAtEveryScale)
+{
+    for (int width : {275, 550, 825, 1100})
+    {
+        processor.uiWidth = width;
+        processor.uiHeight = width * 576 / 1100;
+        auto& editor = openEditor();
+        auto& ui = panel();
+        EXPECT_EQ(ui.getBounds(), juce::Rectangle<int>(0, 0, 1100, 576));
+        EXPECT_EQ(ui.getComponentID(), "mainUI");
+
+        const std::pair<juce::Component*, juce::Rectangle<int>> layout[] = {
+            {&ui.gainKnob, {224, 400, 90, 90}},       {&ui.thresholdKnob, {372, 400, 90, 90}},
+            {&ui.positiveKnob, {522, 400, 90, 90}},   {&ui.negativeKnob, {669, 400, 90, 90}},
+            {&ui.visualiser, {36, 92, 908, 254}},     {&ui.outputMeterDisplay, {990, 86, 66, 271}},
+            {&ui.loudnessLabel, {968, 418, 100, 60}}, {&ui.loudnessUnitLabel, {968, 458, 100, 50}},
+        };
+        const auto scale = (float) width / 1100.0f;
+        for (auto [child, bounds] : layout)
+        {
+            EXPECT_EQ(child->getBounds(), bounds) << child->getName() << " at " << width;
+            // Where the child appears in the editor: its base bounds, scaled.
+            const auto onScreen = editor.getLocalArea(child, child->getLocalBounds());
+            EXPECT_NEAR(onScreen.getX(), bounds.getX() * scale, 2.0f);
+            EXPECT_NEAR(onScreen.getWidth(), bounds.getWidth() * scale, 2.0f);
+        }
+        EXPECT_EQ(ui.loudnessUnitLabel.getText(), "LUFS");
+        EXPECT_EQ(ui.loudnessLabel.findColour(juce::Label::textColourId), juce::Colour(0xff21ca8e));
+    }
+}
+
+TEST_F(EditorFixture, FullSizePictureShowsTheArtworkKnobsAndReadOut)
+{
+    const auto shot = snapshotAtFullSize(*this);
+    ASSERT_EQ(shot.getWidth(), 1100);
+    ASSERT_EQ(shot.getHeight(), 576);
+
+    auto& ui = panel();
+    ASSERT_TRUE(ui.background.isValid());
+    // Away from every child the panel shows its background picture pixel for pixel.
+    for (auto point : {juce::Point<int>(10, 10), juce::Point<int>(600, 40), juce::Point<int>(150, 520)})
+        EXPECT_EQ(shot.getPixelAt(point.x, point.y), ui.background.getPixelAt(point.x, point.y));
+
+    // Each knob draws its strip: the knob square differs from the bare well.
+    for (auto* knob : {&ui.gainKnob, &ui.thresholdKnob, &ui.positiveKnob, &ui.negativeKnob})
+        EXPECT_GT(differingPixels(shot, ui.background, knob->getBounds()), 1000) << knob->getName();
+
+    // The read-out starts with no value and draws in the accent colour.
+    EXPECT_EQ(ui.loudnessLabel.getText(), "");
+    pumpMessages(60);
+    EXPECT_EQ(ui.loudnessLabel.getText(), "-300.00");
+}
+
+TEST_F(EditorFixture, PictureReactsToAudio)
+{
+    processor.uiWidth = 1100;
+    processor.uiHeight = 576;
+    auto& editor = openEditor();
+    const auto before = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
+
+    process(1.0f, 400); // about four seconds of a loud tone
+    pumpMessages(150);
+    const auto after = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
+
+    auto& ui = panel();
+    EXPECT_GT(differingPixels(before, after, ui.visualiser.getBounds()), 2000) << "the clip picture scrolls";
+    EXPECT_GT(differingPixels(before, after, ui.outputMeterDisplay.getBounds().withTrimmedLeft(48)), 100)
+        << "the meter bars rise";
+    EXPECT_NE(ui.loudnessLabel.getText(), "-300.00");
+    EXPECT_GT(ui.loudnessLabel.getText().getFloatValue(), -10.0f);
+
+    // A click on the read-out restarts the measurement.
+    ui.mouseDown(mouseEventOn(ui.loudnessLabel, {50.0f, 30.0f}));
+    pumpMessages(60);
+    EXPECT_EQ(ui.loudnessLabel.getText(), "-300.00");
+}
+
+TEST_F(EditorFixture, ThresholdBandFollowsTheParameterAndStartsFromIt)
+{
+    auto& threshold = processor.state.getParameter("threshold");
+    threshold.setValue(threshold.normalise(-6.0f));
+    pumpMessages();
+    openEditor();
+    const auto bandAtMinus6 = panel().visualiser.createComponentSnapshot({0, 0, 908, 254});
+
+    threshold.setValue(threshold.normalise(-10.0f));
+    pumpMessages();
+    EXPECT_DOUBLE_EQ(panel().thresholdKnob.getValue(), -10.0);
+    const auto bandAtMinus10 = panel().visualiser.createComponentSnapshot({0, 0, 908, 254});
+    EXPECT_GT(differingPixels(bandAtMinus6, bandAtMinus10, {0, 0, 908, 254}), 908 * 20);
+
+    // Reopened, the band starts where the knob is.
+    openEditor();
+    const auto reopened = panel().visualiser.createComponentSnapshot({0, 0, 908, 254});
+    EXPECT_EQ(differingPixels(reopened, bandAtMinus10, {0, 0, 908, 254}), 0);
+}
+
+TEST_F(EditorFixture, KnobDragIsAHostEditWithOneGesture)
+{
+    openEditor();
+    auto& knob = panel().gainKnob;
+    HostParameterObserver host(processor.state.getParameter("gain"));
+
+    knob.mouseDown(mouseEventOn(knob, {45.0f, 45.0f}, juce::ModifierKeys::leftButtonModifier));
+    for (float y : {40.0f, 30.0f, 20.0f})
+        knob.mouseDrag(mouseEventOn(knob, {45.0f, y}, juce::ModifierKeys::leftButtonModifier, 1, true,
+                                    {{45.0f, 45.0f}}));
+    knob.mouseUp(mouseEventOn(knob, {45.0f, 20.0f}, {}, 1, true, {{45.0f, 45.0f}}));
+
+    EXPECT_EQ(host.gestureBegins, 1);
+    EXPECT_EQ(host.gestureEnds, 1);
+    EXPECT_GE(host.edits.size(), 1);
+    EXPECT_GT(processor.state.getParameter("gain").getValue(), 0.5f);
+    EXPECT_GT(processor.inputGain.load(), 1.0f) << "the DSP value follows at once";
+}
+
+TEST_F(EditorFixture, PauseSurvivesClosingAndReopening)
+{
+    openEditor();
+    auto& visualiser = panel().visualiser;
+    visualiser.mouseDown(mouseEventOn(visualiser, {100.0f, 100.0f}, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_FALSE(processor.visualiserRunning);
+
+    openEditor();
+    const auto paused = panel().visualiser.createComponentSnapshot({0, 0, 908, 254});
+    EXPECT_EQ(paused.getPixelAt(25, 10), juce::Colours::lightgrey) << "the pause sign shows";
+    panel().visualiser.mouseDown(mouseEventOn(panel().visualiser, {100.0f, 100.0f}));
+    EXPECT_TRUE(processor.visualiserRunning);
+}
+
+TEST_F(EditorFixture, ClosingTheEditorUnbindsEveryControl)
+{
+    openEditor();
+    for (auto* parameter : processor.state.getParameters())
+        if (parameter->parameterID != "satenable")
+            EXPECT_NE(parameter->slider, nullptr) << parameter->parameterID;
+    closeEditor();
+    for (auto* parameter : processor.state.getParameters())
+        EXPECT_EQ(parameter->slider, nullptr) << parameter->parameterID;
+
+    // Host changes after closing go nowhere near the destroyed knobs.
+    processor.state.getParameter("threshold").setValue(0.2f);
+    pumpMessages();
+}
