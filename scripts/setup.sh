@@ -14,7 +14,7 @@ packages=(
   libebur128-dev
   clang libclang-rt-14-dev
   fontconfig fontconfig-config fonts-dejavu-core
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils imagemagick xdotool
 )
 
 missing=()

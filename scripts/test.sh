@@ -34,4 +34,14 @@ stage "tests: thread sanitizer"
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/sanitizers/tsan.supp" \
   run_ctest build-tsan
 
+stage "build: state-block fuzz target (clang, libFuzzer with address and undefined-behaviour sanitizers)"
+CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DOSTREL_FUZZ=ON -- state_block_fuzzer
+stage "fuzzing the state block for ${OSTREL_FUZZ_SECONDS:-60} s"
+fuzzer=build-fuzz/tests/fuzz/state_block_fuzzer
+rm -rf build-fuzz/seeds build-fuzz/corpus && mkdir -p build-fuzz/corpus
+# The target writes real state blocks as seeds when asked, then libFuzzer mutates them.
+OSTREL_FUZZ_SEED_DIR=build-fuzz/seeds "$fuzzer" -runs=0 >/dev/null 2>&1
+"$fuzzer" -max_total_time="${OSTREL_FUZZ_SECONDS:-60}" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix=build-fuzz/ build-fuzz/corpus build-fuzz/seeds 2>&1 | tail -n 15
+
 stage "done"
