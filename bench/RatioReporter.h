@@ -16,6 +16,7 @@ public:
         std::string numerator, denominator, label;
         double target;
         bool higherIsBetter;
+        double fixedDenominator = 0.0; // when set, in the benchmarks' time unit, used instead of a benchmark
     };
 
     explicit RatioReporter(std::vector<Ratio> ratiosToPrint)
@@ -36,7 +37,9 @@ public:
         ConsoleReporter::Finalize();
         for (const auto& ratio : ratios)
         {
-            const auto value = times[ratio.numerator] / times[ratio.denominator];
+            const auto denominator =
+                ratio.fixedDenominator > 0.0 ? ratio.fixedDenominator : times[ratio.denominator];
+            const auto value = times[ratio.numerator] / denominator;
             const bool met = ratio.higherIsBetter ? value >= ratio.target : value <= ratio.target;
             std::printf("ratio %-58s %6.3f  (target %s %.2f: %s)\n", ratio.label.c_str(), value,
                         ratio.higherIsBetter ? ">=" : "<=", ratio.target, met ? "met" : "MISSED");
