@@ -318,33 +318,17 @@ void ArvoAudioParameter::unBind()
 {
     valueLabel = nullptr;
 
-    if (slider != nullptr)
-    {
-        slider->removeListener(this);
-        slider->removeMouseListener(this);
-        slider = nullptr;
-    }
-
-    if (button != nullptr)
-    {
-        button->removeListener(this);
-        button->removeMouseListener(this);
-        button = nullptr;
-    }
-
-    if (comboBox != nullptr)
-    {
-        comboBox->removeListener(this);
-        comboBox->removeMouseListener(this);
-        comboBox = nullptr;
-    }
-
-    if (linkedComboBox != nullptr)
-    {
-        linkedComboBox->removeListener(this);
-        linkedComboBox->removeMouseListener(this);
-        linkedComboBox = nullptr;
-    }
+    auto release = [this](auto*& control) {
+        if (control == nullptr)
+            return;
+        control->removeListener(this);
+        control->removeMouseListener(this);
+        control = nullptr;
+    };
+    release(slider);
+    release(button);
+    release(comboBox);
+    release(linkedComboBox);
 }
 
 juce::String ArvoAudioParameter::getDisplayText()

@@ -138,7 +138,9 @@ TEST_F(DocumentFixture, TagAndAttributeLettersAndMalformedNumbers)
         EXPECT_FLOAT_EQ(value(processor, "threshold"), c.threshold) << c.document;
         EXPECT_EQ(notifications.events.size(), c.notifications) << c.document;
         if (c.notifications == 2)
+        {
             EXPECT_EQ(notifications.events.joinIntoString(","), "before,after");
+        }
     }
 }
 
