@@ -153,3 +153,24 @@ TEST_F(RenderToolFixture, BadArgumentsAndFilesFailWithOneLine)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.output.startsWith("Usage: ostrel-render"));
 }
+
+TEST_F(RenderToolFixture, StateDocumentsInAndOut)
+{
+    folder.getChildFile("in.xml").replaceWithText("<PluginState threshold=\"0.4\" satenable=\"0.0\"/>");
+    const auto run = runTool({"--load-state", "in.xml", "--gain", "3", "--save-state", "out.xml"}, folder);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.output.contains("threshold -6.00 dB")) << run.output;
+    EXPECT_TRUE(run.output.contains("saturate Off")) << run.output;
+
+    auto saved = juce::parseXML(folder.getChildFile("out.xml"));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_TRUE(saved->hasTagName("PluginState"));
+    EXPECT_NEAR(saved->getDoubleAttribute("threshold"), 0.4, 1e-6);
+    EXPECT_NEAR(saved->getDoubleAttribute("gain"), 12.0 / 18.0, 1e-6) << "options apply after the loaded state";
+    EXPECT_EQ(saved->getDoubleAttribute("satenable", -1.0), 0.0);
+
+    folder.getChildFile("bad.xml").replaceWithText("<Other/>");
+    const auto bad = runTool({"--load-state", "bad.xml"}, folder);
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_TRUE(bad.output.contains("not a PluginState document")) << bad.output;
+}
