@@ -10,10 +10,30 @@ AudioVisualComponent2::ChannelInfo::ChannelInfo(AudioVisualComponent2& ownerToUs
 
 void AudioVisualComponent2::ChannelInfo::setBufferSize(int newSize)
 {
-    levels.resize(newSize);
+    newSize = juce::jmax(1, newSize);
+    auto newMinima = std::make_unique<std::atomic<float>[]>((size_t) newSize);
+    auto newMaxima = std::make_unique<std::atomic<float>[]>((size_t) newSize);
+    for (int i = 0; i < newSize; ++i)
+    {
+        const auto kept = i < numLevels;
+        newMinima[(size_t) i].store(kept ? minima[(size_t) i].load() : 0.0f);
+        newMaxima[(size_t) i].store(kept ? maxima[(size_t) i].load() : 0.0f);
+    }
+    minima = std::move(newMinima);
+    maxima = std::move(newMaxima);
+    numLevels = newSize;
 
     if (nextSample.load() >= newSize)
         nextSample.store(0);
+}
+
+const juce::Array<juce::Range<float>>& AudioVisualComponent2::ChannelInfo::copyLevels()
+{
+    paintedLevels.resize(numLevels);
+    for (int i = 0; i < numLevels; ++i)
+        paintedLevels.setUnchecked(i, {minima[(size_t) i].load(std::memory_order_relaxed),
+                                       maxima[(size_t) i].load(std::memory_order_relaxed)});
+    return paintedLevels;
 }
 
 void AudioVisualComponent2::ChannelInfo::pushSample(float sample)
@@ -27,9 +47,10 @@ void AudioVisualComponent2::ChannelInfo::pushSample(float sample)
     // The bin is written before its index is published, so paint never reads an index ahead of
     // its data.
     auto newest = nextSample.load(std::memory_order_relaxed) + 1;
-    if (newest >= levels.size())
+    if (newest >= numLevels)
         newest = 0;
-    levels.getReference(newest) = value;
+    minima[(size_t) newest].store(value.getStart(), std::memory_order_relaxed);
+    maxima[(size_t) newest].store(value.getEnd(), std::memory_order_relaxed);
     nextSample.store(newest, std::memory_order_release);
 
     subSample.store(owner.inputSamplesPerBlock, std::memory_order_relaxed);
@@ -117,8 +138,11 @@ void AudioVisualComponent2::paint(juce::Graphics& g)
     auto area = getLocalBounds().toFloat();
     const auto channelHeight = height / (float) channels.size();
     for (auto* channel : channels)
-        paintChannel(g, area.removeFromTop(channelHeight), channel->levels.begin(), channel->levels.size(),
-                     channel->nextSample.load(std::memory_order_acquire));
+    {
+        const auto newest = channel->nextSample.load(std::memory_order_acquire);
+        const auto& levels = channel->copyLevels();
+        paintChannel(g, area.removeFromTop(channelHeight), levels.begin(), levels.size(), newest);
+    }
 
     const auto zeroLineY = height - height * zeroLinePosition;
 

@@ -24,13 +24,22 @@ public:
         /** Audio thread. */
         void pushSample(float sample);
 
+        /** Message thread: a copy of the ring for painting. A bin may be replaced while it is
+            copied; the picture is then one frame late there. */
+        const juce::Array<juce::Range<float>>& copyLevels();
+        int getNumLevels() const { return numLevels; }
+
         AudioVisualComponent2& owner;
-        juce::Array<juce::Range<float>> levels; // ring of completed bins, (minimum, maximum)
-        juce::Range<float> value;               // the bin being accumulated; audio thread
+        juce::Range<float> value;       // the bin being accumulated; audio thread
         std::atomic<int> nextSample{0}; // index of the newest completed bin; written by the audio thread
         std::atomic<int> subSample{0};  // samples still missing from the current bin; audio thread
 
     private:
+        // Ring of completed bins, (minimum, maximum): written by the audio thread, read by paint.
+        std::unique_ptr<std::atomic<float>[]> minima, maxima;
+        int numLevels = 0;
+        juce::Array<juce::Range<float>> paintedLevels; // message thread
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ChannelInfo)
     };
 
