@@ -8,9 +8,15 @@ namespace clip_curve
 {
 
 // Compiled twice: for CPUs with AVX2 (eight lanes) and for every x86-64; the loader picks one.
-// Without FMA the two give bit-identical results.
-__attribute__((target_clones("avx2", "default"))) void processBlock(float* samples, int numSamples,
-                                                                    const Settings& settings)
+// Without FMA the two give bit-identical results. Sanitizer builds take the default alone: the
+// loader runs the clones' resolver before the sanitizer's runtime is ready.
+#if OSTREL_SINGLE_CLONE
+#define OSTREL_CLONES
+#else
+#define OSTREL_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
+OSTREL_CLONES void processBlock(float* samples, int numSamples, const Settings& settings)
 {
     // Plain locals: the compiler then knows that stores to samples cannot change them.
     const float positiveDrive = settings.positiveDrive;
