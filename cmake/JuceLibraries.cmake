@@ -72,6 +72,8 @@ if(OSTREL_BUILD_TESTS AND OSTREL_BUILD_HOST_TESTS AND OSTREL_BUILD_PLUGIN AND NO
             juce::juce_gui_basics
             juce::juce_audio_basics
             juce::juce_audio_processors
+            juce::juce_audio_formats
+            juce::juce_dsp
         DEFINITIONS
             JUCE_PLUGINHOST_VST3=1
             JUCE_PLUGINHOST_LV2=1)
