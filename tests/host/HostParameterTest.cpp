@@ -132,6 +132,7 @@ TEST(HostParameterState, EveryValueSurvivesSaveAndLoadIntoASecondInstance)
         if (processBeforeSaving)
         {
             juce::AudioBuffer<float> buffer(2, 256);
+            buffer.clear();
             host_support::runHostBlock(*first, buffer);
         }
 

@@ -210,6 +210,7 @@ TEST(HostThreads, SeveralInstancesProcessAtOnce)
         ASSERT_NE(extra, nullptr);
         extra->prepareToPlay(48000.0, 128);
         juce::AudioBuffer<float> buffer(2, 128);
+        buffer.clear();
         host_support::runHostBlock(*extra, buffer);
     }
     EXPECT_TRUE(host_support::pumpMessagesUntil([&] { return finished == (int) plugins.size(); }, 10000));
