@@ -61,7 +61,8 @@ endif()
 ostrel_add_juce_library(ostrel_juce MODULES ${OSTREL_JUCE_MODULES})
 
 # A second copy with plug-in hosting switched on, for the tests that load the built
-# bundles the way a host does. It never goes into the plug-in itself.
+# bundles the way a host does. It never goes into the plug-in itself. The DSP module lets
+# those tests build the oversampler whose delay the plug-in must report and compensate.
 if(OSTREL_BUILD_TESTS AND OSTREL_BUILD_HOST_TESTS AND OSTREL_BUILD_PLUGIN AND NOT OSTREL_FUZZ)
     ostrel_add_juce_library(ostrel_juce_host
         MODULES

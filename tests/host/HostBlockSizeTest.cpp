@@ -30,17 +30,11 @@ TEST_P(HostBlockSizes, QuietSineComesOutDelayedAndLoudNoiseStaysWithinFullScale)
     int call = 0;
     while (signal.samplesRecorded() < totalSamples)
     {
-        const auto size = (++call % 5 == 0) ? 0 : blockSize;
-        juce::AudioBuffer<float> buffer(2, size);
-        signal.fillNext(buffer);
-        host_support::runHostBlock(*plugin, buffer);
-        ASSERT_TRUE(host_support::isFiniteAndWithinFullScale(buffer)) << "call " << call;
-        signal.recordOutput(buffer);
+        ++call;
+        ASSERT_TRUE(signal.process(*plugin, call % 5 == 0 ? 0 : blockSize)) << "call " << call;
     }
-
-    const auto settle = host_support::expectedLatencySamples() * 2 + 16;
-    EXPECT_LT(signal.largestDeviationFromDelayedInput(host_support::oversamplerDelay(), settle), 0.01f);
-    EXPECT_GT(signal.outputPeak(settle), 0.45f);
+    EXPECT_LT(signal.deviationFromOversamplerDelay(), 0.01f);
+    EXPECT_GT(signal.outputPeak(host_support::expectedLatencySamples() * 2), 0.45f);
 
     juce::Random random(blockSize);
     for (int block = 0; block < juce::jmax(4, 2048 / blockSize); ++block)
@@ -66,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(RatesAndSizes, HostBlockSizes,
 // every call, up to the size announced in prepareToPlay. (Larger blocks are for the LV2 suite:
 // JUCE's VST3 client copies every block into scratch buffers of the announced size, so a VST3
 // host must never exceed it.)
-TEST(HostBlockSizes, ADifferentSizeOnEveryCallKeepsTheSignalIntact)
+TEST(HostVaryingBlockSizes, ADifferentSizeOnEveryCallKeepsTheSignalIntact)
 {
     const RateAndBlockSize setups[] = {{44100.0, 1024}, {96000.0, 333}};
     for (const auto& [sampleRate, maximumBlockSize] : setups)
@@ -79,26 +73,13 @@ TEST(HostBlockSizes, ADifferentSizeOnEveryCallKeepsTheSignalIntact)
         juce::Random random(42);
         int call = 0;
         for (const auto size : {0, 1, maximumBlockSize, 0, maximumBlockSize - 1, 2})
-        {
-            juce::AudioBuffer<float> buffer(2, size);
-            signal.fillNext(buffer);
-            host_support::runHostBlock(*plugin, buffer);
-            ASSERT_TRUE(host_support::isFiniteAndWithinFullScale(buffer)) << "call " << ++call;
-            signal.recordOutput(buffer);
-        }
+            ASSERT_TRUE(signal.process(*plugin, size)) << "call " << ++call;
         while (signal.samplesRecorded() < (int) (sampleRate * 0.1))
         {
-            juce::AudioBuffer<float> buffer(2, random.nextInt(maximumBlockSize + 1));
-            signal.fillNext(buffer);
-            host_support::runHostBlock(*plugin, buffer);
-            ASSERT_TRUE(host_support::isFiniteAndWithinFullScale(buffer))
-                << "call " << ++call << " of " << buffer.getNumSamples() << " samples";
-            signal.recordOutput(buffer);
+            const auto size = random.nextInt(maximumBlockSize + 1);
+            ASSERT_TRUE(signal.process(*plugin, size)) << "call " << ++call << " of " << size << " samples";
         }
-
-        const auto settle = host_support::expectedLatencySamples() * 2 + 16;
-        EXPECT_LT(signal.largestDeviationFromDelayedInput(host_support::oversamplerDelay(), settle), 0.01f)
-            << sampleRate << " Hz";
+        EXPECT_LT(signal.deviationFromOversamplerDelay(), 0.01f) << sampleRate << " Hz";
     }
 }
 

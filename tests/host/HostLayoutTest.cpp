@@ -42,33 +42,22 @@ const LayoutCase layoutCases[] = {
     {"output disabled", Set::stereo(), Set::disabled(), true},
     {"both disabled", Set::disabled(), Set::disabled(), true},
 };
+
 /** Processes a quiet sine on every channel of the current layout into `signal`; false when a
     block came out broken. */
 bool processQuietSine(juce::AudioPluginInstance& plugin, host_support::SignalRecorder& signal, int blockSize,
                       int numBlocks)
 {
-    const auto numChannels =
-        juce::jmax(plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
     for (int block = 0; block < numBlocks; ++block)
     {
-        juce::AudioBuffer<float> buffer(numChannels, blockSize);
-        signal.fillNext(buffer);
-        host_support::runHostBlock(plugin, buffer);
-        const auto sane = host_support::isFiniteAndWithinFullScale(buffer);
-        if (!sane)
+        const auto processed = signal.process(plugin, blockSize);
+        if (!processed)
         {
-            ADD_FAILURE() << "block " << block << ": " << sane.message();
+            ADD_FAILURE() << "block " << block << ": " << processed.message();
             return false;
         }
-        signal.recordOutput(buffer);
     }
     return true;
-}
-
-float deviationFromDelayedInput(const host_support::SignalRecorder& signal)
-{
-    return signal.largestDeviationFromDelayedInput(host_support::oversamplerDelay(),
-                                                   host_support::expectedLatencySamples() * 2 + 16);
 }
 } // namespace
 
@@ -100,7 +89,7 @@ TEST(HostLayouts, AcceptedLayoutsProcessEveryChannelAndRefusedOnesChangeNothing)
         if (numOutputs > 0 && plugin->getTotalNumInputChannels() == 0)
             EXPECT_EQ(signal.outputPeak(0), 0.0f) << "a disabled input is silence";
         else
-            EXPECT_LT(deviationFromDelayedInput(signal), 0.01f);
+            EXPECT_LT(signal.deviationFromOversamplerDelay(), 0.01f);
     }
 }
 
@@ -138,6 +127,6 @@ TEST(HostLayouts, OneInstanceFollowsLayoutChangesBetweenPrepares)
         plugin->prepareToPlay(sampleRate, blockSize);
         host_support::SignalRecorder signal(change.channelsAfter, sampleRate);
         ASSERT_TRUE(processQuietSine(*plugin, signal, blockSize, 16));
-        EXPECT_LT(deviationFromDelayedInput(signal), 0.01f);
+        EXPECT_LT(signal.deviationFromOversamplerDelay(), 0.01f);
     }
 }

@@ -13,18 +13,14 @@ float runQuietSine(juce::AudioPluginInstance& plugin, double sampleRate, int blo
     host_support::SignalRecorder signal(2, sampleRate);
     while (signal.samplesRecorded() < (int) (sampleRate * seconds))
     {
-        juce::AudioBuffer<float> buffer(2, blockSize);
-        signal.fillNext(buffer);
-        host_support::runHostBlock(plugin, buffer);
-        if (!host_support::isFiniteAndWithinFullScale(buffer))
+        const auto processed = signal.process(plugin, blockSize);
+        if (!processed)
         {
-            ADD_FAILURE() << host_support::isFiniteAndWithinFullScale(buffer).message();
+            ADD_FAILURE() << processed.message();
             return 1.0f;
         }
-        signal.recordOutput(buffer);
     }
-    return signal.largestDeviationFromDelayedInput(host_support::oversamplerDelay(),
-                                                   host_support::expectedLatencySamples() * 2 + 16);
+    return signal.deviationFromOversamplerDelay();
 }
 } // namespace
 
@@ -104,13 +100,7 @@ TEST(HostBypass, BypassedOutputIsTheInputDelayedByTheReportedLatency)
         auto runBlocks = [&](int count, bool bypassed)
         {
             for (int block = 0; block < count; ++block)
-            {
-                juce::AudioBuffer<float> buffer(2, blockSize);
-                signal.fillNext(buffer);
-                host_support::runHostBlock(*plugin, buffer, bypassed && viaProcessBlockBypassed);
-                ASSERT_TRUE(host_support::isFiniteAndWithinFullScale(buffer));
-                signal.recordOutput(buffer);
-            }
+                ASSERT_TRUE(signal.process(*plugin, blockSize, bypassed && viaProcessBlockBypassed));
         };
 
         runBlocks(8, false);

@@ -133,13 +133,7 @@ TEST(HostStateBlock, MalformedBlocksChangeNothing)
 
         host_support::SignalRecorder signal(2, 48000.0, 0.3f);
         for (int block = 0; block < 4; ++block)
-        {
-            juce::AudioBuffer<float> buffer(2, 256);
-            signal.fillNext(buffer);
-            host_support::runHostBlock(*plugin, buffer);
-            ASSERT_TRUE(host_support::isFiniteAndWithinFullScale(buffer));
-            signal.recordOutput(buffer);
-        }
+            ASSERT_TRUE(signal.process(*plugin, 256));
         EXPECT_GT(signal.outputPeak(256), 0.1f) << "silent after the load";
     }
 }

@@ -91,10 +91,7 @@ TEST(HostThreads, AutomationFromInsideTheAudioCallback)
     {
         if (block == 0)
             setParameters(*plugin, quiet);
-        juce::AudioBuffer<float> buffer(2, blockSize);
-        signal.fillNext(buffer);
-        host_support::runHostBlock(*plugin, buffer);
-        signal.recordOutput(buffer);
+        ASSERT_TRUE(signal.process(*plugin, blockSize));
     }
     const auto gain = juce::Decibels::decibelsToGain(-9.0f);
     EXPECT_NEAR(signal.outputPeak(host_support::expectedLatencySamples() * 2), 0.2f * gain, 0.005f);
@@ -151,12 +148,7 @@ TEST(HostThreads, StateSavedAndRestoredWhileBlocksRun)
 
     host_support::SignalRecorder signal(2, 48000.0);
     for (int block = 0; block < 10; ++block)
-    {
-        juce::AudioBuffer<float> buffer(2, 256);
-        signal.fillNext(buffer);
-        host_support::runHostBlock(*plugin, buffer);
-        signal.recordOutput(buffer);
-    }
+        ASSERT_TRUE(signal.process(*plugin, 256));
     EXPECT_GT(signal.outputPeak(host_support::expectedLatencySamples() * 2), 0.1f);
 }
 
@@ -192,14 +184,8 @@ TEST(HostThreads, SeveralInstancesProcessAtOnce)
             {
                 auto& signal = *signals[t];
                 while (signal.samplesRecorded() < (int) (tracks[t].sampleRate * 0.1))
-                {
-                    juce::AudioBuffer<float> buffer(2, tracks[t].blockSize);
-                    signal.fillNext(buffer);
-                    host_support::runHostBlock(*plugins[t], buffer);
-                    if (!host_support::isFiniteAndWithinFullScale(buffer))
+                    if (!signal.process(*plugins[t], tracks[t].blockSize))
                         ++brokenBlocks;
-                    signal.recordOutput(buffer);
-                }
                 ++finished;
             });
     }
@@ -219,8 +205,5 @@ TEST(HostThreads, SeveralInstancesProcessAtOnce)
 
     EXPECT_EQ(brokenBlocks, 0);
     for (size_t t = 0; t < signals.size(); ++t)
-        EXPECT_LT(signals[t]->largestDeviationFromDelayedInput(
-                      host_support::oversamplerDelay(), host_support::expectedLatencySamples() * 2 + 16),
-                  0.01f)
-            << tracks[t].sampleRate << " Hz";
+        EXPECT_LT(signals[t]->deviationFromOversamplerDelay(), 0.01f) << tracks[t].sampleRate << " Hz";
 }

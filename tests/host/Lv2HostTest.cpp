@@ -13,13 +13,8 @@ host_support::SignalRecorder runSizes(juce::AudioPluginInstance& plugin, double 
 {
     host_support::SignalRecorder signal(2, sampleRate);
     for (size_t call = 0; call < sizes.size(); ++call)
-    {
-        juce::AudioBuffer<float> buffer(2, sizes[call]);
-        signal.fillNext(buffer);
-        host_support::runHostBlock(plugin, buffer);
-        EXPECT_TRUE(host_support::isFiniteAndWithinFullScale(buffer)) << "call " << call;
-        signal.recordOutput(buffer);
-    }
+        EXPECT_TRUE(signal.process(plugin, sizes[call]))
+            << "call " << call << " of " << sizes[call] << " samples";
 
     juce::Random random(9);
     for (size_t call = 0; call < sizes.size(); call += 4)
@@ -57,7 +52,7 @@ TEST(Lv2Host, ShowsTheFiveParameters)
     for (auto* parameter : plugin->getParameters())
         if (parameter != plugin->getBypassParameter())
             names.add(parameter->getName(100));
-    EXPECT_EQ(names.joinIntoString(", "),
+    EXPECT_EQ(names.joinIntoString(", ").toStdString(),
               "Threshold, Input Gain, Positive Saturation, Negative Saturation, Saturate");
 }
 
@@ -72,9 +67,7 @@ TEST(Lv2Host, ProcessesStereoWithinFullScaleAndReportsItsLatency)
     const auto signal = runSizes(*plugin, 48000.0, std::vector<int>(20, 512));
     // LV2 reports latency through an output port, so the host knows it after the first block.
     EXPECT_EQ(plugin->getLatencySamples(), host_support::expectedLatencySamples());
-    EXPECT_LT(signal.largestDeviationFromDelayedInput(host_support::oversamplerDelay(),
-                                                      host_support::expectedLatencySamples() * 2 + 16),
-              0.01f);
+    EXPECT_LT(signal.deviationFromOversamplerDelay(), 0.01f);
 }
 
 // JUCE's LV2 client grows its buffer for a block longer than the announced maximum, so the
@@ -91,9 +84,7 @@ TEST(Lv2Host, BlocksOfEverySizeIncludingLargerThanPrepared)
         sizes.push_back(random.nextInt(1500));
 
     const auto signal = runSizes(*plugin, 44100.0, sizes);
-    EXPECT_LT(signal.largestDeviationFromDelayedInput(host_support::oversamplerDelay(),
-                                                      host_support::expectedLatencySamples() * 2 + 16),
-              0.01f);
+    EXPECT_LT(signal.deviationFromOversamplerDelay(), 0.01f);
 }
 
 // The LV2 host bypasses through the plug-in's "enabled" port; the dry signal keeps the latency.
@@ -110,11 +101,7 @@ TEST(Lv2Host, BypassedOutputIsTheInputDelayedByTheLatency)
     {
         if (block == 8)
             bypass->setValueNotifyingHost(1.0f);
-        juce::AudioBuffer<float> buffer(2, 256);
-        signal.fillNext(buffer);
-        host_support::runHostBlock(*plugin, buffer);
-        ASSERT_TRUE(host_support::isFiniteAndWithinFullScale(buffer));
-        signal.recordOutput(buffer);
+        ASSERT_TRUE(signal.process(*plugin, 256));
     }
     EXPECT_LT(signal.largestDeviationFromDelayedInput(host_support::expectedLatencySamples(), 8 * 256),
               1.0e-6f);

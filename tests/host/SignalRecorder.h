@@ -3,7 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "HostAudio.h"
 
 namespace host_support
 {
@@ -42,6 +45,19 @@ public:
         written += buffer.getNumSamples();
     }
 
+    /** One host callback of numSamples: the next stretch of the sines goes through the plug-in
+        and the output is kept. Fails when the output is not finite and within full scale. */
+    ::testing::AssertionResult process(juce::AudioProcessor& plugin, int numSamples, bool bypassed = false)
+    {
+        const auto numChannels = juce::jmax(plugin.getTotalNumInputChannels(),
+                                            plugin.getTotalNumOutputChannels(), (int) outputs.size());
+        juce::AudioBuffer<float> buffer(numChannels, numSamples);
+        fillNext(buffer);
+        runHostBlock(plugin, buffer, bypassed);
+        recordOutput(buffer);
+        return isFiniteAndWithinFullScale(buffer);
+    }
+
     void recordOutput(const juce::AudioBuffer<float>& buffer)
     {
         for (size_t channel = 0; channel < outputs.size(); ++channel)
@@ -59,6 +75,12 @@ public:
                 largest = juce::jmax(
                     largest, std::abs(outputs[channel][i] - inputAt(channel, (double) i - delaySamples)));
         return largest;
+    }
+
+    /** The same, for the delay of the plug-in's oversampler, once its filters have settled. */
+    float deviationFromOversamplerDelay() const
+    {
+        return largestDeviationFromDelayedInput(oversamplerDelay(), expectedLatencySamples() * 2 + 16);
     }
 
     /** Largest absolute output sample after settleSamples, over all channels. */
