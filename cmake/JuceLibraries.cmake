@@ -61,7 +61,8 @@ endif()
 ostrel_add_juce_library(ostrel_juce MODULES ${OSTREL_JUCE_MODULES})
 
 # A second copy with plug-in hosting switched on, for the tests that load the built
-# bundles the way a host does. It never goes into the plug-in itself.
+# bundles the way a host does. It never goes into the plug-in itself. The DSP module lets
+# those tests build the oversampler whose delay the plug-in must report and compensate.
 if(OSTREL_BUILD_TESTS AND OSTREL_BUILD_HOST_TESTS AND OSTREL_BUILD_PLUGIN AND NOT OSTREL_FUZZ)
     ostrel_add_juce_library(ostrel_juce_host
         MODULES
@@ -72,6 +73,8 @@ if(OSTREL_BUILD_TESTS AND OSTREL_BUILD_HOST_TESTS AND OSTREL_BUILD_PLUGIN AND NO
             juce::juce_gui_basics
             juce::juce_audio_basics
             juce::juce_audio_processors
+            juce::juce_audio_formats
+            juce::juce_dsp
         DEFINITIONS
             JUCE_PLUGINHOST_VST3=1
             JUCE_PLUGINHOST_LV2=1)

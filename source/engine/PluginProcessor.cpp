@@ -13,12 +13,30 @@ float decibelsToGain(float decibels)
 {
     return std::pow(10.0f, decibels * 0.05f);
 }
+
+std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler(int numChannels)
+{
+    // Three 2x stages of half-band FIR equiripple filters at maximum quality, fractional latency.
+    return std::make_unique<juce::dsp::Oversampling<float>>(
+        (size_t) numChannels, 3, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
+}
+
+/** The oversampler's delay in whole samples at the host's rate; it depends on the filter design
+    only, not on the rate, the block size or the channel count. */
+int oversamplerLatencySamples()
+{
+    static const int latency = (int) makeOversampler(1)->getLatencyInSamples();
+    return latency;
+}
 } // namespace
 
 OstrelZorozirAudioProcessor::OstrelZorozirAudioProcessor()
 {
     createParameters();
     bindParameterFunctions();
+    // JUCE's VST3 wrapper answers a host's latency query made between setupProcessing and
+    // activation, before prepareToPlay runs: the latency is known from the start.
+    setLatencySamples(oversamplerLatencySamples());
 }
 
 OstrelZorozirAudioProcessor::~OstrelZorozirAudioProcessor() = default;
@@ -78,9 +96,7 @@ void OstrelZorozirAudioProcessor::prepareToPlay(double sampleRate, int samplesPe
     const auto channels = juce::jmax(1, getTotalNumOutputChannels());
     const auto blockSize = juce::jmax(1, samplesPerBlock);
 
-    // Three 2x stages of half-band FIR equiripple filters at maximum quality, fractional latency.
-    oversampler = std::make_unique<juce::dsp::Oversampling<float>>(
-        (size_t) channels, 3, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
+    oversampler = makeOversampler(channels);
     oversampler->initProcessing((size_t) blockSize);
 
     envelopeBuffer.setSize(1, blockSize);
@@ -95,6 +111,10 @@ void OstrelZorozirAudioProcessor::prepareToPlay(double sampleRate, int samplesPe
     preparedBlockSize = blockSize;
     preparedChannels = channels;
     setLatencySamples((int) oversampler->getLatencyInSamples());
+
+    bypassDelayLine.setSize(channels, getLatencySamples());
+    bypassDelayLine.clear();
+    bypassDelayPosition = 0;
 }
 
 void OstrelZorozirAudioProcessor::releaseResources() {}
@@ -128,6 +148,8 @@ void OstrelZorozirAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer,
     for (int channel = preparedChannels; channel < buffer.getNumChannels(); ++channel)
         buffer.clear(channel, 0, buffer.getNumSamples());
 
+    passThroughBypassDelay(buffer, false);
+
     const auto numSamples = buffer.getNumSamples();
     if (numSamples == 0 || buffer.getNumChannels() == 0)
     {
@@ -138,6 +160,45 @@ void OstrelZorozirAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer,
 
     for (int start = 0; start < numSamples; start += preparedBlockSize)
         processChunk(buffer, start, juce::jmin(preparedBlockSize, numSamples - start));
+}
+
+void OstrelZorozirAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    if (oversampler == nullptr)
+    {
+        buffer.clear();
+        return;
+    }
+
+    for (int channel = preparedChannels; channel < buffer.getNumChannels(); ++channel)
+        buffer.clear(channel, 0, buffer.getNumSamples());
+
+    passThroughBypassDelay(buffer, true);
+}
+
+void OstrelZorozirAudioProcessor::passThroughBypassDelay(juce::AudioBuffer<float>& buffer,
+                                                         bool replaceWithDelayed)
+{
+    const auto length = bypassDelayLine.getNumSamples();
+    const auto numSamples = buffer.getNumSamples();
+    if (length == 0 || numSamples == 0)
+        return;
+
+    const auto numChannels = juce::jmin(buffer.getNumChannels(), bypassDelayLine.getNumChannels());
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        auto* line = bypassDelayLine.getWritePointer(channel);
+        auto* samples = buffer.getWritePointer(channel);
+        auto position = bypassDelayPosition;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto delayed = line[position];
+            line[position] = samples[i];
+            samples[i] = replaceWithDelayed ? delayed : samples[i];
+            position = position + 1 == length ? 0 : position + 1;
+        }
+    }
+    bypassDelayPosition = (bypassDelayPosition + numSamples % length) % length;
 }
 
 void OstrelZorozirAudioProcessor::sanitiseInput(float* samples, int numSamples) const

@@ -26,6 +26,10 @@ public:
     void releaseResources() override;
     using juce::AudioProcessor::processBlock;
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
+    /** The input, delayed by the reported latency so that the host's delay compensation keeps a
+        bypassed track aligned with the others. */
+    void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -70,9 +74,14 @@ private:
     void processChunk(juce::AudioBuffer<float>& buffer, int start, int numSamples);
     void sanitiseInput(float* samples, int numSamples) const;
     void followOutputEnvelope(const juce::AudioBuffer<float>& chunk, OutputAudioListener& listener);
+    void passThroughBypassDelay(juce::AudioBuffer<float>& buffer, bool replaceWithDelayed);
 
     EnvelopeFollower outputEnvelope;
     juce::AudioBuffer<float> envelopeBuffer;
+    // The last latency-many input samples of every channel, kept by the audio thread in both
+    // processBlock and processBlockBypassed so that bypass switches in without a gap.
+    juce::AudioBuffer<float> bypassDelayLine;
+    int bypassDelayPosition = 0;
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
     // What prepareToPlay set up; blocks are cut into chunks of at most preparedBlockSize.
     int preparedBlockSize = 0;

@@ -153,10 +153,12 @@ void ArvoAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
         if (auto document = readStateBlock(data, sizeInBytes))
         {
             // The editor size is kept in string parameters; an instance that never saved has
-            // none yet, and its size would be lost without them.
-            for (auto* name : {"UIWidth", "UIHeight"})
-                if (document->hasAttribute(name) && state.findStringParameter(name) == nullptr)
-                    state.addStringParameter(name, "0");
+            // none yet, and its size would be lost without them. A document the loader ignores
+            // (another root) must not add them either.
+            if (document->getTagName().equalsIgnoreCase("PluginState"))
+                for (auto* name : {"UIWidth", "UIHeight"})
+                    if (document->hasAttribute(name) && state.findStringParameter(name) == nullptr)
+                        state.addStringParameter(name, "0");
 
             state.updateStateFromXML(document.get(), false);
         }

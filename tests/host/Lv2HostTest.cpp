@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "HostAudio.h"
+#include "HostedPlugin.h"
+#include "SignalRecorder.h"
+
+namespace
+{
+/** Runs `sizes` blocks of a quiet sine, then loud noise, checking every block; returns the
+    recorder so the caller can compare output and delayed input. */
+host_support::SignalRecorder runSizes(juce::AudioPluginInstance& plugin, double sampleRate,
+                                      const std::vector<int>& sizes)
+{
+    host_support::SignalRecorder signal(2, sampleRate);
+    for (size_t call = 0; call < sizes.size(); ++call)
+        EXPECT_TRUE(signal.process(plugin, sizes[call]))
+            << "call " << call << " of " << sizes[call] << " samples";
+
+    juce::Random random(9);
+    for (size_t call = 0; call < sizes.size(); call += 4)
+    {
+        juce::AudioBuffer<float> buffer(2, sizes[call]);
+        host_support::fillNoise(buffer, random, 8.0f);
+        host_support::runHostBlock(plugin, buffer);
+        EXPECT_TRUE(host_support::isFiniteAndWithinFullScale(buffer)) << "noise call " << call;
+    }
+    return signal;
+}
+} // namespace
+
+// An LV2 host knows plug-ins by URI, found by scanning folders that hold bundles; the path of
+// the bundle itself, which a VST3 host takes, is no identifier to it.
+TEST(Lv2Host, FindsThePluginByScanningTheFolderThatHoldsTheBundle)
+{
+    juce::LV2PluginFormat format;
+    const auto description = host_support::describeLv2(format);
+    EXPECT_EQ(description.fileOrIdentifier, host_support::lv2PluginUri);
+    EXPECT_EQ(description.name, "Ostrel Zorozir");
+    EXPECT_EQ(description.pluginFormatName, "LV2");
+    EXPECT_EQ(description.numInputChannels, 2);
+    EXPECT_EQ(description.numOutputChannels, 2);
+}
+
+// Every parameter must reach an LV2 host under its own URI, or the host can show and automate
+// only one of them.
+TEST(Lv2Host, ShowsTheFiveParameters)
+{
+    auto plugin = host_support::loadLv2();
+    ASSERT_NE(plugin, nullptr);
+
+    juce::StringArray names;
+    for (auto* parameter : plugin->getParameters())
+        if (parameter != plugin->getBypassParameter())
+            names.add(parameter->getName(100));
+    EXPECT_EQ(names.joinIntoString(", ").toStdString(),
+              "Threshold, Input Gain, Positive Saturation, Negative Saturation, Saturate");
+}
+
+TEST(Lv2Host, ProcessesStereoWithinFullScaleAndReportsItsLatency)
+{
+    auto plugin = host_support::loadLv2(48000.0, 512);
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_EQ(plugin->getTotalNumInputChannels(), 2);
+    ASSERT_EQ(plugin->getTotalNumOutputChannels(), 2);
+    plugin->prepareToPlay(48000.0, 512);
+
+    const auto signal = runSizes(*plugin, 48000.0, std::vector<int>(20, 512));
+    // LV2 reports latency through an output port, so the host knows it after the first block.
+    EXPECT_EQ(plugin->getLatencySamples(), host_support::expectedLatencySamples());
+    EXPECT_LT(signal.deviationFromOversamplerDelay(), 0.01f);
+}
+
+// JUCE's LV2 client grows its buffer for a block longer than the announced maximum, so the
+// plug-in itself must cope with blocks longer than it was prepared for.
+TEST(Lv2Host, BlocksOfEverySizeIncludingLargerThanPrepared)
+{
+    auto plugin = host_support::loadLv2(44100.0, 256);
+    ASSERT_NE(plugin, nullptr);
+    plugin->prepareToPlay(44100.0, 256);
+
+    std::vector<int> sizes{0, 1, 256, 257, 1000, 0, 4096, 7, 513};
+    juce::Random random(17);
+    while (sizes.size() < 60)
+        sizes.push_back(random.nextInt(1500));
+
+    const auto signal = runSizes(*plugin, 44100.0, sizes);
+    EXPECT_LT(signal.deviationFromOversamplerDelay(), 0.01f);
+}
+
+// The LV2 host bypasses through the plug-in's "enabled" port; the dry signal keeps the latency.
+TEST(Lv2Host, BypassedOutputIsTheInputDelayedByTheLatency)
+{
+    auto plugin = host_support::loadLv2(48000.0, 256);
+    ASSERT_NE(plugin, nullptr);
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE(bypass, nullptr);
+    plugin->prepareToPlay(48000.0, 256);
+
+    host_support::SignalRecorder signal(2, 48000.0);
+    for (int block = 0; block < 16; ++block)
+    {
+        if (block == 8)
+            bypass->setValueNotifyingHost(1.0f);
+        ASSERT_TRUE(signal.process(*plugin, 256));
+    }
+    EXPECT_LT(signal.largestDeviationFromDelayedInput(host_support::expectedLatencySamples(), 8 * 256),
+              1.0e-6f);
+}
