@@ -193,7 +193,9 @@ void OstrelZorozirAudioProcessor::passThroughBypassDelay(juce::AudioBuffer<float
         for (int i = 0; i < numSamples; ++i)
         {
             const auto delayed = line[position];
-            line[position] = samples[i];
+            // The delay keeps what the chain would see: no NaN, nothing beyond the largest input.
+            const auto input = samples[i];
+            line[position] = input == input ? juce::jlimit(-1.0e6f, 1.0e6f, input) : 0.0f;
             samples[i] = replaceWithDelayed ? delayed : samples[i];
             position = position + 1 == length ? 0 : position + 1;
         }

@@ -9,10 +9,10 @@ namespace ostrel
 ArvoAudioParameter::ArvoAudioParameter(const juce::String& parameterIDToUse, juce::String nameToUse,
                                        float defaultRangedValue, float minValue, float maxValue,
                                        float interval, float skew)
-    : parameterID(parameterIDToUse)
+    : juce::AudioProcessorParameterWithID(juce::ParameterID(parameterIDToUse), nameToUse)
+    , parameterID(parameterIDToUse)
     , defaultValue(juce::NormalisableRange<float>(minValue, maxValue, interval, skew)
                        .convertTo0to1(defaultRangedValue))
-    , name(std::move(nameToUse))
     , currentValue(defaultValue)
     , value((double) defaultValue)
 {
@@ -318,7 +318,8 @@ void ArvoAudioParameter::unBind()
 {
     valueLabel = nullptr;
 
-    auto release = [this](auto*& control) {
+    auto release = [this](auto*& control)
+    {
         if (control == nullptr)
             return;
         control->removeListener(this);

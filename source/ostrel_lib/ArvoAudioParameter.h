@@ -18,8 +18,12 @@ class PopupDisplayComponent;
     stored, and the ranged value in real units that controls show and bound functions get.
     setValue() may run on any thread, the audio thread included; everything that touches
     controls or listeners runs on the message thread through the async update.
+
+    It carries its ID in JUCE's parameter-with-ID base, so that every plug-in format gets a stable,
+    unique identifier for it (LV2 ports are named after it); the display name is that base's
+    `name`.
 */
-class ArvoAudioParameter : public juce::AudioProcessorParameter,
+class ArvoAudioParameter : public juce::AudioProcessorParameterWithID,
                            public juce::Slider::Listener,
                            public juce::Button::Listener,
                            public juce::ComboBox::Listener,
@@ -118,7 +122,6 @@ public:
     std::atomic<bool> syncControls{true};
 
     const float defaultValue;
-    const juce::String name;
     int midiControllerNumber = -1;
 
 protected:

@@ -27,22 +27,25 @@ TEST(StandaloneWindow, ShowsTheEditorInARealWindow)
     ASSERT_TRUE(app.start(
         juce::StringArray{"/usr/bin/env", "HOME=" + home.getFullPathName(), OSTREL_STANDALONE_PATH}));
 
+    // The window first appears small and takes the editor's size once the app has laid it out.
+    auto widthOf = [](const juce::String& line)
+    {
+        return line.fromLastOccurrenceOf(")", false, false)
+            .trim()
+            .upToFirstOccurrenceOf("x", false, false)
+            .getIntValue();
+    };
     juce::String windowLine;
-    for (int i = 0; i < 60 && windowLine.isEmpty(); ++i)
+    for (int i = 0; i < 80 && widthOf(windowLine) < 550; ++i)
     {
         juce::Thread::sleep(250);
-        const auto tree = juce::StringArray::fromLines(run("xwininfo -root -tree"));
-        for (const auto& line : tree)
-            if (line.contains("\"Ostrel Zorozir\"") && line.contains("x"))
+        for (const auto& line : juce::StringArray::fromLines(run("xwininfo -root -tree")))
+            if (line.contains("\"Ostrel Zorozir\""))
                 windowLine = line.trim();
     }
     ASSERT_TRUE(windowLine.isNotEmpty()) << "no window appeared";
     juce::Thread::sleep(1500);
-
-    // The window holds the editor at its default half size (plus the app's title bar and notice).
-    const auto geometry =
-        windowLine.fromLastOccurrenceOf(")", false, false).trim().upToFirstOccurrenceOf("+", false, false);
-    EXPECT_GE(geometry.getIntValue(), 550) << windowLine;
+    EXPECT_GE(widthOf(windowLine), 550) << windowLine << ": the editor opens at half its size";
 
     const auto windowId = windowLine.upToFirstOccurrenceOf(" ", false, false);
     const auto shot =

@@ -52,8 +52,10 @@ TEST(Lv2Host, ShowsTheFiveParameters)
     for (auto* parameter : plugin->getParameters())
         if (parameter != plugin->getBypassParameter())
             names.add(parameter->getName(100));
+    // JUCE's LV2 host lists parameters in the order of their URIs, not the plug-in's.
+    names.sort(false);
     EXPECT_EQ(names.joinIntoString(", ").toStdString(),
-              "Threshold, Input Gain, Positive Saturation, Negative Saturation, Saturate");
+              "Input Gain, Negative Saturation, Positive Saturation, Saturate, Threshold");
 }
 
 TEST(Lv2Host, ProcessesStereoWithinFullScaleAndReportsItsLatency)

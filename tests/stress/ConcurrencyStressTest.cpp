@@ -16,8 +16,9 @@ using testing_support::pumpMessages;
 TEST(ConcurrencyStress, AudioAutomationStateAndEditorAtOnce)
 {
     OstrelZorozirAudioProcessor processor;
-    const auto dataFolder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                .getChildFile("ostrel-stress-" + juce::String::toHexString(juce::Random().nextInt64()));
+    const auto dataFolder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory)
+            .getChildFile("ostrel-stress-" + juce::String::toHexString(juce::Random().nextInt64()));
     dataFolder.createDirectory();
     processor.state.dataFolder = dataFolder.getFullPathName();
     processor.prepareToPlay(48000.0, 256);
@@ -26,52 +27,60 @@ TEST(ConcurrencyStress, AudioAutomationStateAndEditorAtOnce)
     std::atomic<bool> outOfRange{false};
     std::atomic<int> blocks{0}, restores{0};
 
-    std::thread audio([&] {
-        juce::AudioBuffer<float> buffer(2, 256);
-        juce::MidiBuffer midi;
-        juce::Random random(1);
-        while (running)
+    std::thread audio(
+        [&]
         {
-            for (int i = 0; i < 256; ++i)
-                for (int c = 0; c < 2; ++c)
-                    buffer.setSample(c, i, 3.0f * (random.nextFloat() - 0.5f));
+            juce::AudioBuffer<float> buffer(2, 256);
+            juce::MidiBuffer midi;
+            juce::Random random(1);
+            while (running)
             {
-                // JUCE's wrapper calls processBlock under this lock, and skips it while suspended.
-                const juce::ScopedLock lock(processor.getCallbackLock());
-                if (!processor.isSuspended())
-                    processor.processBlock(buffer, midi);
+                for (int i = 0; i < 256; ++i)
+                    for (int c = 0; c < 2; ++c)
+                        buffer.setSample(c, i, 3.0f * (random.nextFloat() - 0.5f));
+                {
+                    // JUCE's wrapper calls processBlock under this lock, and skips it while suspended.
+                    const juce::ScopedLock lock(processor.getCallbackLock());
+                    if (!processor.isSuspended())
+                        processor.processBlock(buffer, midi);
+                }
+                for (int c = 0; c < 2; ++c)
+                    if (buffer.getMagnitude(c, 0, 256) > 1.0f || !std::isfinite(buffer.getSample(c, 0)))
+                        outOfRange = true;
+                ++blocks;
             }
-            for (int c = 0; c < 2; ++c)
-                if (buffer.getMagnitude(c, 0, 256) > 1.0f || !std::isfinite(buffer.getSample(c, 0)))
-                    outOfRange = true;
-            ++blocks;
-        }
-    });
+        });
 
-    std::thread automation([&] {
-        juce::Random random(2);
-        while (running)
+    std::thread automation(
+        [&]
         {
-            for (auto* parameter : processor.getParameters())
-                parameter->setValue(random.nextFloat());
-            std::this_thread::yield();
-        }
-    });
+            juce::Random random(2);
+            while (running)
+            {
+                for (auto* parameter : processor.getParameters())
+                    parameter->setValue(random.nextFloat());
+                std::this_thread::yield();
+            }
+        });
 
-    std::thread stateTraffic([&] {
-        while (running)
+    std::thread stateTraffic(
+        [&]
         {
-            juce::MemoryBlock block;
-            processor.getStateInformation(block);
-            processor.setStateInformation(block.getData(), (int) block.getSize());
-            ++restores;
-            juce::Thread::sleep(2);
-        }
-    });
+            while (running)
+            {
+                juce::MemoryBlock block;
+                processor.getStateInformation(block);
+                processor.setStateInformation(block.getData(), (int) block.getSize());
+                ++restores;
+                juce::Thread::sleep(2);
+            }
+        });
 
-    const auto end = juce::Time::getMillisecondCounter() + 3000;
+    // A few seconds, and enough editors even where sanitizers make each one slow to build.
+    const auto start = juce::Time::getMillisecondCounter();
     int editorsOpened = 0;
-    while (juce::Time::getMillisecondCounter() < end)
+    while ((juce::Time::getMillisecondCounter() - start < 3000 || editorsOpened < 6) &&
+           juce::Time::getMillisecondCounter() - start < 60000)
     {
         std::unique_ptr<OstrelZorozirAudioProcessorEditor> editor(
             dynamic_cast<OstrelZorozirAudioProcessorEditor*>(processor.createEditor()));

@@ -166,7 +166,8 @@ TEST_F(RenderToolFixture, StateDocumentsInAndOut)
     ASSERT_NE(saved, nullptr);
     EXPECT_TRUE(saved->hasTagName("PluginState"));
     EXPECT_NEAR(saved->getDoubleAttribute("threshold"), 0.4, 1e-6);
-    EXPECT_NEAR(saved->getDoubleAttribute("gain"), 12.0 / 18.0, 1e-6) << "options apply after the loaded state";
+    EXPECT_NEAR(saved->getDoubleAttribute("gain"), 12.0 / 18.0, 1e-6)
+        << "options apply after the loaded state";
     EXPECT_EQ(saved->getDoubleAttribute("satenable", -1.0), 0.0);
 
     folder.getChildFile("bad.xml").replaceWithText("<Other/>");
