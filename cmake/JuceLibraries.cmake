@@ -23,6 +23,11 @@ function(ostrel_add_juce_library target)
         INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
     # g++ 12 warns about JUCE's own listener lists; those warnings are not ours.
     target_compile_options(${target} PRIVATE -w)
+    if(OSTREL_SANITIZER_FLAGS)
+        # JUCE's FLAC reader shifts negative samples left (juce_FlacAudioFormat.cpp), which the
+        # undefined-behaviour sanitizer reports; it is JUCE's, well-defined on every compiler we use.
+        target_compile_options(${target} PRIVATE -fno-sanitize=shift-base)
+    endif()
     set_target_properties(${target} PROPERTIES
         POSITION_INDEPENDENT_CODE TRUE
         VISIBILITY_INLINES_HIDDEN TRUE

@@ -1,5 +1,11 @@
 # The plug-in formats. JUCE makes a shared-code static library named OstrelZorozir plus one
 # target per format; our code and JUCE come in through ostrel_zorozir and ostrel_juce.
+# Sanitizer builds leave LV2 out: its build step loads the plug-in into an uninstrumented helper.
+set(OSTREL_FORMATS VST3 Standalone LV2)
+if(OSTREL_SANITIZER)
+    set(OSTREL_FORMATS VST3 Standalone)
+endif()
+
 juce_add_plugin(OstrelZorozir
     PRODUCT_NAME "Ostrel Zorozir"
     COMPANY_NAME "Ostrel Audio"
@@ -9,7 +15,7 @@ juce_add_plugin(OstrelZorozir
     DESCRIPTION "Oversampling clipper"
     PLUGIN_MANUFACTURER_CODE Ostr
     PLUGIN_CODE Ozrz
-    FORMATS VST3 Standalone LV2
+    FORMATS ${OSTREL_FORMATS}
     VST3_CATEGORIES Fx
     IS_SYNTH FALSE
     NEEDS_MIDI_INPUT FALSE
@@ -27,7 +33,9 @@ target_compile_definitions(OstrelZorozir PUBLIC
     JUCE_VST3_CAN_REPLACE_VST2=0)
 target_compile_options(OstrelZorozir PRIVATE -w)
 foreach(format_target OstrelZorozir_VST3 OstrelZorozir_Standalone OstrelZorozir_LV2)
-    target_compile_options(${format_target} PRIVATE -w)
+    if(TARGET ${format_target})
+        target_compile_options(${format_target} PRIVATE -w)
+    endif()
 endforeach()
 
 set(OSTREL_VST3_BUNDLE "${CMAKE_BINARY_DIR}/OstrelZorozir_artefacts/${CMAKE_BUILD_TYPE}/VST3/Ostrel Zorozir.vst3")

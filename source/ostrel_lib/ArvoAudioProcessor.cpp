@@ -1,5 +1,7 @@
 #include "ArvoAudioProcessor.h"
 
+#include "StateDocumentParser.h"
+
 namespace ostrel
 {
 
@@ -97,30 +99,9 @@ void ArvoAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
     copyXmlToBinary(*document, destData);
 }
 
-namespace
-{
-/** Deepest element nesting in an XML text, counted generously (every '<' that starts a tag
-    opens, every "</" and "/>" closes), so that it never underestimates. */
-int nestingDepthOf(const char* text, size_t length)
-{
-    int depth = 0, deepest = 0;
-    for (size_t i = 0; i < length; ++i)
-    {
-        if (text[i] == '<' && i + 1 < length && text[i + 1] != '/' && text[i + 1] != '?' &&
-            text[i + 1] != '!')
-            deepest = juce::jmax(deepest, ++depth);
-        else if ((text[i] == '<' && i + 1 < length && text[i + 1] == '/') ||
-                 (text[i] == '/' && i + 1 < length && text[i + 1] == '>'))
-            --depth;
-    }
-    return deepest;
-}
-} // namespace
-
 std::unique_ptr<juce::XmlElement> ArvoAudioProcessor::readStateBlock(const void* data, int sizeInBytes)
 {
     constexpr juce::uint32 magic = 0x21324356;
-    constexpr int deepestAccepted = 64;
 
     if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt(data) != magic)
         return nullptr;
@@ -131,17 +112,7 @@ std::unique_ptr<juce::XmlElement> ArvoAudioProcessor::readStateBlock(const void*
         return nullptr;
 
     const auto* text = static_cast<const char*>(data) + 8;
-    const auto length = (size_t) declared;
-    if (nestingDepthOf(text, length) > deepestAccepted)
-        return nullptr;
-
-    // JUCE's parser makes the best of broken text (a block cut short still yields an element);
-    // a host block with any parse error is not a state of ours.
-    juce::XmlDocument parser(juce::String::fromUTF8(text, (int) length));
-    auto document = parser.getDocumentElement();
-    if (parser.getLastParseError().isNotEmpty())
-        return nullptr;
-    return document;
+    return parseStateDocument(text, (size_t) declared);
 }
 
 void ArvoAudioProcessor::setStateInformation(const void* data, int sizeInBytes)

@@ -42,9 +42,8 @@ public:
                                                      int documentVersion);
 
     /** The state document inside a host block, or null when the block is not one we accept:
-        too short, another leading number, a length of 0 or more than the block holds, text
-        that does not parse cleanly, or elements nested deeper than any document of ours (the
-        parser would recurse through them). */
+        too short, another leading number, a length of 0 or more than the block holds, or text
+        that the strict document reader does not accept. */
     static std::unique_ptr<juce::XmlElement> readStateBlock(const void* data, int sizeInBytes);
 
     PluginState state;

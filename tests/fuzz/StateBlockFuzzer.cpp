@@ -82,6 +82,7 @@ public:
     ostrel::SampleRecord sample;
 };
 
+juce::ScopedJuceInitialiser_GUI* juceInitialiser = nullptr;
 FuzzedProcessor* processor = nullptr;
 
 void writeSeed(const juce::File& folder, const juce::String& name, const juce::MemoryBlock& block)
@@ -92,7 +93,8 @@ void writeSeed(const juce::File& folder, const juce::String& name, const juce::M
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    // Kept for the whole run and never destroyed: at exit JUCE's own statics are gone already.
+    juceInitialiser = new juce::ScopedJuceInitialiser_GUI();
     processor = new FuzzedProcessor();
 
     if (auto* seedDirectory = std::getenv("OSTREL_FUZZ_SEED_DIR"))
