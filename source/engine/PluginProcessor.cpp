@@ -137,16 +137,8 @@ void OstrelZorozirAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer,
 {
     juce::ScopedNoDenormals noDenormals;
 
-    if (oversampler == nullptr)
-    {
-        // Not prepared yet: silence, and nothing else changes.
-        buffer.clear();
+    if (!readyToProcess(buffer))
         return;
-    }
-
-    // Channels beyond those prepared have no filter state to run through.
-    for (int channel = preparedChannels; channel < buffer.getNumChannels(); ++channel)
-        buffer.clear(channel, 0, buffer.getNumSamples());
 
     passThroughBypassDelay(buffer, false);
 
@@ -164,16 +156,23 @@ void OstrelZorozirAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer,
 
 void OstrelZorozirAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    if (readyToProcess(buffer))
+        passThroughBypassDelay(buffer, true);
+}
+
+bool OstrelZorozirAudioProcessor::readyToProcess(juce::AudioBuffer<float>& buffer)
+{
     if (oversampler == nullptr)
     {
+        // Not prepared yet: silence, and nothing else changes.
         buffer.clear();
-        return;
+        return false;
     }
 
+    // Channels beyond those prepared have no filter state to run through.
     for (int channel = preparedChannels; channel < buffer.getNumChannels(); ++channel)
         buffer.clear(channel, 0, buffer.getNumSamples());
-
-    passThroughBypassDelay(buffer, true);
+    return true;
 }
 
 void OstrelZorozirAudioProcessor::passThroughBypassDelay(juce::AudioBuffer<float>& buffer,

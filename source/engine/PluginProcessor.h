@@ -75,6 +75,9 @@ private:
     void sanitiseInput(float* samples, int numSamples) const;
     void followOutputEnvelope(const juce::AudioBuffer<float>& chunk, OutputAudioListener& listener);
     void passThroughBypassDelay(juce::AudioBuffer<float>& buffer, bool replaceWithDelayed);
+    /** False, with the buffer silenced, before the first prepareToPlay; silences channels beyond
+        those prepared. */
+    bool readyToProcess(juce::AudioBuffer<float>& buffer);
 
     EnvelopeFollower outputEnvelope;
     juce::AudioBuffer<float> envelopeBuffer;
