@@ -23,7 +23,7 @@ function(ostrel_add_juce_library target)
         INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
     # g++ 12 warns about JUCE's own listener lists; those warnings are not ours.
     target_compile_options(${target} PRIVATE -w)
-    if(OSTREL_SANITIZER_FLAGS)
+    if(OSTREL_SANITIZER STREQUAL "address" OR OSTREL_FUZZ)
         # JUCE's FLAC reader shifts negative samples left (juce_FlacAudioFormat.cpp), which the
         # undefined-behaviour sanitizer reports; it is JUCE's, well-defined on every compiler we use.
         target_compile_options(${target} PRIVATE -fno-sanitize=shift-base)
