@@ -24,7 +24,7 @@ stage "build: address and undefined-behaviour sanitizers"
 bash scripts/build.sh build-asan -DOSTREL_SANITIZER=address -DOSTREL_BUILD_PLUGIN=ON \
   -DOSTREL_BUILD_BENCHMARKS=OFF -DOSTREL_BUILD_TOOLS=OFF
 stage "tests: address and undefined-behaviour sanitizers (unit, host and stress suites)"
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+ASAN_OPTIONS="abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp" run_ctest build-asan
 
 stage "build: thread sanitizer"
