@@ -263,8 +263,10 @@ TEST(ArvoAudioParameter, HostThreadChangesRaceFreeWithMessageThreadUpdates)
             done = true;
         });
 
+    // The message thread keeps moving the slider while the host thread runs, and at least a
+    // few times even if the host thread is done first.
     int guiMoves = 0;
-    while (!done)
+    while (!done || guiMoves < 50)
     {
         slider.setValue(-9.0 + (guiMoves++ % 18), juce::sendNotificationSync);
         pumpMessages(1);
