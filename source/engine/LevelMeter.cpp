@@ -1,5 +1,7 @@
 #include "LevelMeter.h"
 
+#include "ListenerWalk.h"
+
 #include <cmath>
 
 LevelMeter::LevelMeter(juce::String meterName)
@@ -84,11 +86,7 @@ void LevelMeter::timerCallback()
     const auto left = juce::jmax(0.0f, (float) leftEnvelope.process(leftPeak));
     const auto right = juce::jmax(0.0f, (float) rightEnvelope.process(rightPeak));
 
-    for (int i = listeners.size(); --i >= 0;)
-    {
-        listeners.getUnchecked(i)->updateLevelMetersUI(left, right);
-        i = juce::jmin(i, listeners.size());
-    }
+    ostrel::walkLastFirst(listeners, [left, right](Listener& l) { l.updateLevelMetersUI(left, right); });
 
     windowReady.exchange(false, std::memory_order_acq_rel);
 }

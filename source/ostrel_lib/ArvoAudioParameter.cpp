@@ -353,11 +353,6 @@ int ArvoAudioParameter::openPopupMenu(juce::Component* clickedComponent)
     return 0;
 }
 
-void ArvoAudioParameter::destroyPopupDisplay()
-{
-    popupDisplay.reset();
-}
-
 void ArvoAudioParameter::mouseEnter(const juce::MouseEvent& e)
 {
     if (!showPopup || slider == nullptr || e.eventComponent != slider)
@@ -377,7 +372,7 @@ void ArvoAudioParameter::mouseEnter(const juce::MouseEvent& e)
 void ArvoAudioParameter::mouseExit(const juce::MouseEvent&)
 {
     if (slider != nullptr && popupDisplay != nullptr)
-        destroyPopupDisplay();
+        popupDisplay.reset();
 }
 
 void ArvoAudioParameter::mouseDown(const juce::MouseEvent& e)
@@ -389,7 +384,7 @@ void ArvoAudioParameter::mouseDown(const juce::MouseEvent& e)
             callListeners([this, result](Listener& l) { l.popupMenuResult(*this, result); });
 
         if (slider != nullptr && popupDisplay != nullptr)
-            destroyPopupDisplay();
+            popupDisplay.reset();
         return;
     }
 

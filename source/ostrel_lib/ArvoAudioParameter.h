@@ -134,7 +134,6 @@ protected:
 private:
     template <typename Callback>
     void callListeners(Callback&& callback);
-    void destroyPopupDisplay();
     bool sliderIsDisabled() const;
 
     // The current normalised value: written by setValue on any thread, read everywhere.

@@ -117,25 +117,22 @@ std::unique_ptr<juce::XmlElement> ArvoAudioProcessor::readStateBlock(const void*
 
 void ArvoAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
+    const juce::ScopedLock callbackLock(getCallbackLock());
+    const juce::ScopedLock lock(stateLock);
+
+    if (auto document = readStateBlock(data, sizeInBytes))
     {
-        const juce::ScopedLock callbackLock(getCallbackLock());
-        const juce::ScopedLock lock(stateLock);
+        // The editor size is kept in string parameters; an instance that never saved has
+        // none yet, and its size would be lost without them. A document the loader ignores
+        // (another root) must not add them either.
+        if (document->getTagName().equalsIgnoreCase("PluginState"))
+            for (auto* name : {"UIWidth", "UIHeight"})
+                if (document->hasAttribute(name) && state.findStringParameter(name) == nullptr)
+                    state.addStringParameter(name, "0");
 
-        if (auto document = readStateBlock(data, sizeInBytes))
-        {
-            // The editor size is kept in string parameters; an instance that never saved has
-            // none yet, and its size would be lost without them. A document the loader ignores
-            // (another root) must not add them either.
-            if (document->getTagName().equalsIgnoreCase("PluginState"))
-                for (auto* name : {"UIWidth", "UIHeight"})
-                    if (document->hasAttribute(name) && state.findStringParameter(name) == nullptr)
-                        state.addStringParameter(name, "0");
-
-            state.updateStateFromXML(document.get(), false);
-        }
+        state.updateStateFromXML(document.get(), false);
     }
 
-    const juce::ScopedLock lock(stateLock);
     auto sizeFrom = [this](const char* name)
     {
         auto* stringParameter = state.findStringParameter(name);
