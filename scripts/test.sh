@@ -41,7 +41,12 @@ fuzzer=build-fuzz/tests/fuzz/state_block_fuzzer
 rm -rf build-fuzz/seeds build-fuzz/corpus && mkdir -p build-fuzz/corpus
 # The target writes real state blocks as seeds when asked, then libFuzzer mutates them.
 OSTREL_FUZZ_SEED_DIR=build-fuzz/seeds "$fuzzer" -runs=0 >/dev/null 2>&1
-"$fuzzer" -max_total_time="${OSTREL_FUZZ_SECONDS:-60}" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 -artifact_prefix=build-fuzz/ build-fuzz/corpus build-fuzz/seeds 2>&1 | tail -n 15
+# The whole log on a finding (the stack trace is at its start), its summary otherwise.
+if ! "$fuzzer" -max_total_time="${OSTREL_FUZZ_SECONDS:-60}" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix=build-fuzz/ build-fuzz/corpus build-fuzz/seeds >build-fuzz/fuzz.log 2>&1; then
+  cat build-fuzz/fuzz.log
+  exit 1
+fi
+tail -n 6 build-fuzz/fuzz.log
 
 stage "done"

@@ -1,5 +1,6 @@
 #include "StateDocumentParser.h"
 
+#include <cstring>
 #include <string>
 
 namespace ostrel
@@ -21,6 +22,11 @@ public:
 
     std::unique_ptr<juce::XmlElement> readDocument()
     {
+        // A zero byte inside the text is no character of a document, and JUCE's string
+        // functions read such texts wrongly.
+        if (std::memchr(position, 0, (size_t) (end - position)) != nullptr)
+            return nullptr;
+
         skipMisc();
         auto root = readElement(1);
         if (root == nullptr)

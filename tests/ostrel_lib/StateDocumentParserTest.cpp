@@ -65,6 +65,12 @@ TEST(StateDocumentParser, RejectsAnythingElse)
     for (auto* text : broken)
         EXPECT_EQ(parse(juce::String::fromUTF8(text)), nullptr) << text;
 
+    // A zero byte inside the text (trailing ones are the terminator and allowed).
+    const char withZero[] = "<PluginState a=\"1\0,2\"/>";
+    EXPECT_EQ(ostrel::parseStateDocument(withZero, sizeof(withZero) - 1), nullptr);
+    const char terminated[] = "<PluginState a=\"1,2\"/>\0\0";
+    EXPECT_NE(ostrel::parseStateDocument(terminated, sizeof(terminated) - 1), nullptr);
+
     // Nesting deeper than any document of ours is refused without recursing through it.
     const auto deep =
         juce::String::repeatedString("<a>", 100000) + juce::String::repeatedString("</a>", 100000);
