@@ -15,6 +15,16 @@ juce::String fixed(double value, int decimals)
     return juce::String(value, decimals);
 }
 
+// Rates beyond this are header damage, not audio; JUCE's WAV writer overflows its byte-rate field
+// when such a rate is written back.
+constexpr double maxSampleRate = 1.0e6;
+
+bool isUsable(const juce::AudioFormatReader* reader)
+{
+    return reader != nullptr && reader->sampleRate > 0.0 && reader->sampleRate <= maxSampleRate &&
+           reader->numChannels >= 1 && reader->lengthInSamples >= 1 && reader->bitsPerSample <= 32;
+}
+
 std::unique_ptr<juce::AudioFormatReader> openReader(const juce::MemoryBlock& bytes, bool tryWavFirst)
 {
     if (tryWavFirst)
@@ -22,14 +32,14 @@ std::unique_ptr<juce::AudioFormatReader> openReader(const juce::MemoryBlock& byt
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatReader> reader(
             wav.createReaderFor(new juce::MemoryInputStream(bytes, false), true));
-        if (reader != nullptr && reader->sampleRate > 0.0 && reader->numChannels >= 1 &&
-            reader->lengthInSamples >= 1 && reader->bitsPerSample <= 32)
+        if (isUsable(reader.get()))
             return reader;
     }
 
     juce::FlacAudioFormat flac;
-    return std::unique_ptr<juce::AudioFormatReader>(
+    std::unique_ptr<juce::AudioFormatReader> reader(
         flac.createReaderFor(new juce::MemoryInputStream(bytes, false), true));
+    return isUsable(reader.get()) ? std::move(reader) : nullptr;
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include "PluginState.h"
@@ -171,6 +173,23 @@ TEST(Samples, HostileDocumentsCannotInflateTheBuffer)
     SampleRecord claimed("Snare");
     claimed.loadFrom(document);
     EXPECT_FALSE(claimed.isLoaded());
+
+    // A header claiming an absurd sample rate is damage: nothing loads, nothing is written back.
+    {
+        juce::MemoryBlock wav;
+        wav.fromBase64Encoding(source.createElement()->getStringAttribute("AudioBuffer"));
+        auto* bytes = static_cast<juce::uint8*>(wav.getData());
+        const auto* fmt = std::search(bytes, bytes + wav.getSize(), "fmt ", "fmt " + 4);
+        ASSERT_LT(fmt + 16, bytes + wav.getSize());
+        const juce::uint32 hugeRate = 973000000; // little-endian, as WAV stores it
+        for (int i = 0; i < 4; ++i)
+            bytes[fmt - bytes + 12 + i] = (juce::uint8) (hugeRate >> (8 * i));
+        document.getChildByName("Snare")->setAttribute("AudioBuffer", wav.toBase64Encoding());
+        SampleRecord damaged("Snare");
+        damaged.loadFrom(document);
+        EXPECT_FALSE(damaged.isLoaded());
+        EXPECT_EQ(damaged.createElement(), nullptr);
+    }
 
     // Gone from the document: a loaded record unloads and says so.
     struct Listener : SampleRecord::Listener
