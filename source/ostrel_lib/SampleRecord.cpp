@@ -19,10 +19,9 @@ juce::String fixed(double value, int decimals)
 // when such a rate is written back.
 constexpr double maxSampleRate = 1.0e6;
 
-bool isUsable(const juce::AudioFormatReader* reader)
+bool hasPlausibleRate(const juce::AudioFormatReader* reader)
 {
-    return reader != nullptr && reader->sampleRate > 0.0 && reader->sampleRate <= maxSampleRate &&
-           reader->numChannels >= 1 && reader->lengthInSamples >= 1 && reader->bitsPerSample <= 32;
+    return reader != nullptr && reader->sampleRate > 0.0 && reader->sampleRate <= maxSampleRate;
 }
 
 std::unique_ptr<juce::AudioFormatReader> openReader(const juce::MemoryBlock& bytes, bool tryWavFirst)
@@ -32,14 +31,15 @@ std::unique_ptr<juce::AudioFormatReader> openReader(const juce::MemoryBlock& byt
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatReader> reader(
             wav.createReaderFor(new juce::MemoryInputStream(bytes, false), true));
-        if (isUsable(reader.get()))
+        if (hasPlausibleRate(reader.get()) && reader->numChannels >= 1 && reader->lengthInSamples >= 1 &&
+            reader->bitsPerSample <= 32)
             return reader;
     }
 
     juce::FlacAudioFormat flac;
     std::unique_ptr<juce::AudioFormatReader> reader(
         flac.createReaderFor(new juce::MemoryInputStream(bytes, false), true));
-    return isUsable(reader.get()) ? std::move(reader) : nullptr;
+    return hasPlausibleRate(reader.get()) ? std::move(reader) : nullptr;
 }
 } // namespace
 
