@@ -17,7 +17,7 @@ void BM_FullEditorRepaint(benchmark::State& state)
     processor.prepareToPlay(48000.0, 512);
 
     // Give the picture something to draw: a few seconds of a loud tone through the chain.
-    std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
+    auto editor = std::make_unique<OstrelZorozirAudioProcessorEditor>(processor);
     juce::AudioBuffer<float> buffer(2, 512);
     juce::MidiBuffer midi;
     for (int b = 0; b < 300; ++b)

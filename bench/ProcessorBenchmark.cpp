@@ -4,6 +4,9 @@
 
 #include "PluginProcessor.h"
 #include "RatioReporter.h"
+#include "ZorozirParameters.h"
+
+namespace parameters = zorozir_parameters;
 
 namespace
 {
@@ -23,7 +26,7 @@ juce::AudioBuffer<float> testSignal()
 void chain(benchmark::State& state, bool saturate)
 {
     OstrelZorozirAudioProcessor processor;
-    auto& enable = processor.state.getParameter("satenable");
+    auto& enable = processor.state.getParameter(parameters::saturate.id);
     enable.setValue(saturate ? 1.0f : 0.0f);
     processor.prepareToPlay(48000.0, blockSize);
     const auto signal = testSignal();

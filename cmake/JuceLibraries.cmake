@@ -42,7 +42,6 @@ set(OSTREL_JUCE_MODULES
     juce::juce_graphics
     juce::juce_gui_basics
     juce::juce_gui_extra
-    juce::juce_opengl
     juce::juce_audio_basics
     juce::juce_audio_devices
     juce::juce_audio_formats
@@ -64,6 +63,25 @@ if(OSTREL_FUZZ)
 endif()
 
 ostrel_add_juce_library(ostrel_juce MODULES ${OSTREL_JUCE_MODULES})
+
+# JUCE's OpenGL module on its own, for the editor alone: the engine, the render tool and their
+# tests link no OpenGL. Only the module's own source is compiled here; the modules it builds
+# on come from ostrel_juce.
+if(NOT OSTREL_FUZZ)
+    get_target_property(OSTREL_OPENGL_SOURCES juce::juce_opengl INTERFACE_JUCE_MODULE_SOURCES)
+    add_library(ostrel_juce_opengl STATIC ${OSTREL_OPENGL_SOURCES})
+    target_link_libraries(ostrel_juce_opengl PUBLIC ostrel_juce GL)
+    target_compile_definitions(ostrel_juce_opengl PUBLIC JUCE_MODULE_AVAILABLE_juce_opengl=1)
+    target_compile_options(ostrel_juce_opengl PRIVATE -w)
+    set_target_properties(ostrel_juce_opengl PROPERTIES
+        POSITION_INDEPENDENT_CODE TRUE
+        VISIBILITY_INLINES_HIDDEN TRUE
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden)
+    if(OSTREL_SANITIZER STREQUAL "address")
+        target_compile_options(ostrel_juce_opengl PRIVATE -fno-sanitize=shift-base)
+    endif()
+endif()
 
 # A second copy with plug-in hosting switched on, for the tests that load the built
 # bundles the way a host does. It never goes into the plug-in itself. The DSP module lets

@@ -1,5 +1,6 @@
 # The plug-in formats. JUCE makes a shared-code static library named OstrelZorozir plus one
-# target per format; our code and JUCE come in through ostrel_zorozir and ostrel_juce.
+# target per format; our code and JUCE come in through the plug-in shell (source/plugin),
+# which brings the editor, the engine and ostrel_juce.
 # Sanitizer builds leave LV2 out: its build step loads the plug-in into an uninstrumented helper.
 set(OSTREL_FORMATS VST3 Standalone LV2)
 if(OSTREL_SANITIZER)
@@ -26,7 +27,8 @@ juce_add_plugin(OstrelZorozir
     LV2URI "https://ostrel-audio.example/plugins/zorozir"
     VERSION ${PROJECT_VERSION})
 
-target_link_libraries(OstrelZorozir PUBLIC ostrel_zorozir)
+add_subdirectory(source/plugin)
+target_link_libraries(OstrelZorozir PUBLIC ostrel_plugin)
 # Debian's JUCE replaces the LV2 URI with the plug-in name unless it is given explicitly.
 target_compile_definitions(OstrelZorozir PUBLIC
     JucePlugin_LV2URI="$<TARGET_PROPERTY:OstrelZorozir,JUCE_LV2URI>"

@@ -173,7 +173,7 @@ void AudioVisualComponent2::paintChannel(juce::Graphics& g, juce::Rectangle<floa
     auto positionOfColumn = [&](int column)
     {
         const auto maximum = levels[(nextSample + column) % numLevels].getEnd();
-        const auto decibels = maximum > 0.0f ? 20.0f * std::log10(maximum) : -36.0f;
+        const auto decibels = maximum > 0.0f ? 20.0f * std::log10(maximum) : levelRange.start;
         return juce::jlimit(0.0f, 1.0f, levelRange.convertTo0to1(decibels));
     };
 

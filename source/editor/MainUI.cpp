@@ -1,16 +1,15 @@
 #include "MainUI.h"
 
 #include "BinaryData.h"
+#include "MainPanelLayout.h"
 #include "PluginProcessor.h"
+#include "ZorozirParameters.h"
+
+namespace layout = main_panel_layout;
+namespace parameters = zorozir_parameters;
 
 namespace
 {
-// The meter and the visualiser share one decibel scale: -36..+3 dB, skewed towards the top.
-juce::NormalisableRange<float> levelScale()
-{
-    return juce::NormalisableRange<float>(-36.0f, 3.0f, 0.0f, 1.5f);
-}
-
 juce::Image image(const void* data, int size)
 {
     return juce::ImageCache::getFromMemory(data, size);
@@ -18,7 +17,7 @@ juce::Image image(const void* data, int size)
 
 void styleReadOut(juce::Label& label)
 {
-    label.setColour(juce::Label::textColourId, MainUI::accentColour);
+    label.setColour(juce::Label::textColourId, layout::accentColour);
     label.setFont(juce::Font(24.0f, juce::Font::bold));
     label.setJustificationType(juce::Justification::centred);
 }
@@ -27,16 +26,16 @@ void styleReadOut(juce::Label& label)
 MainUI::MainUI(OstrelZorozirAudioProcessor& processorToShow)
     : processor(processorToShow)
 {
-    visualiser.setLevelRange(levelScale());
+    visualiser.setLevelRange(layout::levelScale());
     visualiser.setZeroLevel(0.0f);
     visualiser.setThreshold(0.0f);
     setOpaque(true);
 
     pluginState = &processor.state;
-    const std::pair<Knob*, const char*> knobs[] = {{&thresholdKnob, "threshold"},
-                                                   {&gainKnob, "gain"},
-                                                   {&positiveKnob, "positive"},
-                                                   {&negativeKnob, "negative"}};
+    const std::pair<Knob*, const char*> knobs[] = {{&thresholdKnob, parameters::threshold.id},
+                                                   {&gainKnob, parameters::gain.id},
+                                                   {&positiveKnob, parameters::positive.id},
+                                                   {&negativeKnob, parameters::negative.id}};
     for (auto [knob, id] : knobs)
     {
         addAndMakeVisible(*knob);
@@ -54,30 +53,33 @@ MainUI::MainUI(OstrelZorozirAudioProcessor& processorToShow)
     styleReadOut(loudnessUnitLabel);
 
     outputMeterDisplay.setLevelMeter(&processor.outputMeter);
-    outputMeterDisplay.setLevelRange(levelScale());
-    outputMeterDisplay.setTickSpan(3.0f, -36.0f);
+    outputMeterDisplay.setLevelRange(layout::levelScale());
+    outputMeterDisplay.setTickSpan(layout::levelScaleTopDb, layout::levelScaleBottomDb);
 
     addAndMakeVisible(visualiser);
-    visualiser.setBufferSize(58);
-    visualiser.setInputSamplesPerBlock(2000);
+    visualiser.setBufferSize(layout::clipPictureBins);
+    visualiser.setInputSamplesPerBlock(layout::samplesPerClipPictureBin);
     visualiser.setRunningFlag(&processor.visualiserRunning);
 
-    setSize(baseWidth, baseHeight);
+    setSize(layout::baseWidth, layout::baseHeight);
 
     background = image(BinaryData::background_png, BinaryData::background_pngSize);
-    gainKnob.setFilmstrip(image(BinaryData::knob_gain_png, BinaryData::knob_gain_pngSize), 128);
+    gainKnob.setFilmstrip(image(BinaryData::knob_gain_png, BinaryData::knob_gain_pngSize),
+                          layout::knobFrames);
     thresholdKnob.setFilmstrip(image(BinaryData::knob_threshold_png, BinaryData::knob_threshold_pngSize),
-                               128);
-    positiveKnob.setFilmstrip(image(BinaryData::knob_positive_png, BinaryData::knob_positive_pngSize), 128);
-    negativeKnob.setFilmstrip(image(BinaryData::knob_negative_png, BinaryData::knob_negative_pngSize), 128);
+                               layout::knobFrames);
+    positiveKnob.setFilmstrip(image(BinaryData::knob_positive_png, BinaryData::knob_positive_pngSize),
+                              layout::knobFrames);
+    negativeKnob.setFilmstrip(image(BinaryData::knob_negative_png, BinaryData::knob_negative_pngSize),
+                              layout::knobFrames);
 
     // Registering calls parameterChanged at once, so the band starts where the knob is.
-    pluginState->getParameter("threshold").addListener(this);
+    pluginState->getParameter(parameters::threshold.id).addListener(this);
 }
 
 MainUI::~MainUI()
 {
-    pluginState->getParameter("threshold").removeListener(this);
+    pluginState->getParameter(parameters::threshold.id).removeListener(this);
     thresholdKnob.removeListener(this);
     for (auto* parameter : pluginState->getParameters())
         parameter->unBind();
@@ -95,14 +97,14 @@ void MainUI::paint(juce::Graphics& g)
 
 void MainUI::resized()
 {
-    gainKnob.setBounds(224, 400, 90, 90);
-    thresholdKnob.setBounds(372, 400, 90, 90);
-    positiveKnob.setBounds(522, 400, 90, 90);
-    negativeKnob.setBounds(669, 400, 90, 90);
-    visualiser.setBounds(36, 92, 908, 254);
-    outputMeterDisplay.setBounds(990, 86, 66, 271);
-    loudnessLabel.setBounds(968, 418, 100, 60);
-    loudnessUnitLabel.setBounds(968, 458, 100, 50);
+    gainKnob.setBounds(layout::knobArea(layout::gainKnobX));
+    thresholdKnob.setBounds(layout::knobArea(layout::thresholdKnobX));
+    positiveKnob.setBounds(layout::knobArea(layout::positiveKnobX));
+    negativeKnob.setBounds(layout::knobArea(layout::negativeKnobX));
+    visualiser.setBounds(layout::visualiserArea);
+    outputMeterDisplay.setBounds(layout::meterArea);
+    loudnessLabel.setBounds(layout::loudnessNumberArea);
+    loudnessUnitLabel.setBounds(layout::loudnessUnitArea);
 }
 
 void MainUI::mouseDown(const juce::MouseEvent& e)
@@ -113,7 +115,7 @@ void MainUI::mouseDown(const juce::MouseEvent& e)
 
 void MainUI::parameterChanged(ostrel::ArvoAudioParameter& parameter)
 {
-    if (parameter.parameterID == "threshold")
+    if (parameter.parameterID == parameters::threshold.id)
         visualiser.setThreshold(parameter.getRangedValue());
 }
 

@@ -10,9 +10,9 @@
 
 class OstrelZorozirAudioProcessor;
 
-/** The editor's content at its base size of 1100 x 576: four filmstrip knobs, the clip
-    visualiser, the output meter and the loudness read-out on the background picture. The editor
-    scales it as a whole, so every position here is in base-size pixels. */
+/** The editor's content at its base size: four filmstrip knobs, the clip visualiser, the output
+    meter and the loudness read-out on the background picture, placed as MainPanelLayout.h says.
+    The editor scales it as a whole, so every position here is in base-size pixels. */
 class MainUI : public juce::Component,
                public juce::Slider::Listener,
                public ostrel::ArvoAudioParameter::Listener
@@ -28,11 +28,6 @@ public:
     void sliderDragStarted(juce::Slider*) override {}
     void sliderDragEnded(juce::Slider*) override {}
     void sliderValueChanged(juce::Slider* slider) override;
-
-    static constexpr int baseWidth = 1100;
-    static constexpr int baseHeight = 576;
-    // The panel's accent, #21CA8E.
-    static inline const juce::Colour accentColour{0xff21ca8e};
 
     juce::Label loudnessLabel;
     juce::Label loudnessUnitLabel;

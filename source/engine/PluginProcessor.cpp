@@ -5,7 +5,7 @@
 
 #include "DecibelsParameter.h"
 #include "OnOffParameter.h"
-#include "PluginEditor.h"
+#include "ZorozirParameters.h"
 
 namespace
 {
@@ -19,6 +19,20 @@ std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler(int numChannels)
     // Three 2x stages of half-band FIR equiripple filters at maximum quality, fractional latency.
     return std::make_unique<juce::dsp::Oversampling<float>>(
         (size_t) numChannels, 3, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
+}
+
+/** NaN becomes silence and infinities the largest level the filters take. Without this a single
+    NaN from the host would pass every clamp and stay in the oversampler's filters. */
+inline float sanitisedInput(float x)
+{
+    constexpr float largestInput = 1.0e6f;
+    return x == x ? std::min(std::max(x, -largestInput), largestInput) : 0.0f;
+}
+
+void sanitiseInput(float* samples, int numSamples)
+{
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = sanitisedInput(samples[i]);
 }
 
 /** The oversampler's delay in whole samples at the host's rate; it depends on the filter design
@@ -43,31 +57,42 @@ OstrelZorozirAudioProcessor::~OstrelZorozirAudioProcessor() = default;
 
 void OstrelZorozirAudioProcessor::createParameters()
 {
-    state.addAudioParameter(
-        new ostrel::DecibelsParameter("threshold", "Threshold", 0.0f, -10.0f, 0.0f, 0.0f, 1.0f), false,
-        false);
-    state.addAudioParameter(
-        new ostrel::DecibelsParameter("gain", "Input Gain", 0.0f, -9.0f, 9.0f, 0.0f, 1.0f), false, false);
-    state.addAudioParameter(
-        new ostrel::ArvoAudioParameter("positive", "Positive Saturation", 0.1f, 0.1f, 2.0f, 0.0f, 1.0f),
-        false, false);
-    state.addAudioParameter(
-        new ostrel::ArvoAudioParameter("negative", "Negative Saturation", 0.1f, 0.1f, 2.0f, 0.0f, 1.0f),
-        false, false);
-    state.addAudioParameter(new ostrel::OnOffParameter("satenable", "Saturate", 1.0f, 0.0f, 1.0f, 0.0f, 1.0f),
-                            false, false);
+    namespace parameters = zorozir_parameters;
+    auto add = [this](ostrel::ArvoAudioParameter* parameter)
+    { state.addAudioParameter(parameter, false, false); };
+    auto decibels = [](const parameters::Spec& spec)
+    {
+        return new ostrel::DecibelsParameter(spec.id, spec.name, spec.defaultValue, spec.minimum,
+                                             spec.maximum, 0.0f, 1.0f);
+    };
+    auto plain = [](const parameters::Spec& spec)
+    {
+        return new ostrel::ArvoAudioParameter(spec.id, spec.name, spec.defaultValue, spec.minimum,
+                                              spec.maximum, 0.0f, 1.0f);
+    };
+
+    add(decibels(parameters::threshold));
+    add(decibels(parameters::gain));
+    add(plain(parameters::positive));
+    add(plain(parameters::negative));
+    const auto& saturate = parameters::saturate;
+    add(new ostrel::OnOffParameter(saturate.id, saturate.name, saturate.defaultValue, saturate.minimum,
+                                   saturate.maximum, 0.0f, 1.0f));
 }
 
 void OstrelZorozirAudioProcessor::bindParameterFunctions()
 {
+    namespace parameters = zorozir_parameters;
     constexpr auto relaxed = std::memory_order_relaxed;
 
     state.bindToFunction(
-        "threshold", [this](float decibels) { threshold.store(decibelsToGain(decibels), relaxed); }, true);
+        parameters::threshold.id,
+        [this](float decibels) { threshold.store(decibelsToGain(decibels), relaxed); }, true);
     state.bindToFunction(
-        "gain", [this](float decibels) { inputGain.store(decibelsToGain(decibels), relaxed); }, true);
+        parameters::gain.id, [this](float decibels) { inputGain.store(decibelsToGain(decibels), relaxed); },
+        true);
     state.bindToFunction(
-        "positive",
+        parameters::positive.id,
         [this](float drive)
         {
             positiveDrive.store(drive, relaxed);
@@ -75,7 +100,7 @@ void OstrelZorozirAudioProcessor::bindParameterFunctions()
         },
         true);
     state.bindToFunction(
-        "negative",
+        parameters::negative.id,
         [this](float drive)
         {
             negativeDrive.store(drive, relaxed);
@@ -83,7 +108,7 @@ void OstrelZorozirAudioProcessor::bindParameterFunctions()
         },
         true);
     state.bindToFunction(
-        "satenable", [this](float on) { saturationEnabled.store(on != 0.0f, relaxed); }, true);
+        parameters::saturate.id, [this](float on) { saturationEnabled.store(on != 0.0f, relaxed); }, true);
 }
 
 const juce::String OstrelZorozirAudioProcessor::getName() const
@@ -192,26 +217,13 @@ void OstrelZorozirAudioProcessor::passThroughBypassDelay(juce::AudioBuffer<float
         for (int i = 0; i < numSamples; ++i)
         {
             const auto delayed = line[position];
-            // The delay keeps what the chain would see: no NaN, nothing beyond the largest input.
-            const auto input = samples[i];
-            line[position] = input == input ? juce::jlimit(-1.0e6f, 1.0e6f, input) : 0.0f;
+            // The delay keeps what the chain would see.
+            line[position] = sanitisedInput(samples[i]);
             samples[i] = replaceWithDelayed ? delayed : samples[i];
             position = position + 1 == length ? 0 : position + 1;
         }
     }
     bypassDelayPosition = (bypassDelayPosition + numSamples % length) % length;
-}
-
-void OstrelZorozirAudioProcessor::sanitiseInput(float* samples, int numSamples) const
-{
-    // NaN becomes silence and infinities the largest level the filters take. Without this a
-    // single NaN from the host would pass every clamp and stay in the oversampler's filters.
-    constexpr float largestInput = 1.0e6f;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto x = samples[i];
-        samples[i] = x == x ? std::min(std::max(x, -largestInput), largestInput) : 0.0f;
-    }
 }
 
 void OstrelZorozirAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer, int start, int numSamples)
@@ -285,12 +297,12 @@ void OstrelZorozirAudioProcessor::resetLoudness()
 
 juce::AudioProcessorEditor* OstrelZorozirAudioProcessor::createEditor()
 {
-    return new OstrelZorozirAudioProcessorEditor(*this);
+    return nullptr;
 }
 
 bool OstrelZorozirAudioProcessor::hasEditor() const
 {
-    return true;
+    return false;
 }
 int OstrelZorozirAudioProcessor::getNumPrograms()
 {
@@ -310,9 +322,4 @@ void OstrelZorozirAudioProcessor::changeProgramName(int, const juce::String&) {}
 bool OstrelZorozirAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
     return layouts.getMainInputChannelSet() == layouts.getMainOutputChannelSet();
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new OstrelZorozirAudioProcessor();
 }

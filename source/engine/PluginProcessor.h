@@ -34,6 +34,7 @@ public:
     bool acceptsMidi() const override;
     bool producesMidi() const override;
     bool isMidiEffect() const override;
+    /** The engine has no editor; the plug-in's shell adds it. */
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
     int getNumPrograms() override;
@@ -72,7 +73,6 @@ private:
     void createParameters();
     void bindParameterFunctions();
     void processChunk(juce::AudioBuffer<float>& buffer, int start, int numSamples);
-    void sanitiseInput(float* samples, int numSamples) const;
     void followOutputEnvelope(const juce::AudioBuffer<float>& chunk, OutputAudioListener& listener);
     void passThroughBypassDelay(juce::AudioBuffer<float>& buffer, bool replaceWithDelayed);
     /** False, with the buffer silenced, before the first prepareToPlay; silences channels beyond

@@ -1,6 +1,9 @@
 #include "EditorFixture.h"
 
 #include "PopupDisplayComponent.h"
+#include "ZorozirParameters.h"
+
+namespace parameters = zorozir_parameters;
 
 using testing_support::HostParameterObserver;
 using testing_support::mouseEventOn;
@@ -20,7 +23,7 @@ TEST_F(EditorFixture, BubbleShowsTheValueFollowsDragsAndGoesOnExit)
     auto& editor = openEditor();
     HostWindow window(editor);
     auto& knob = panel().thresholdKnob;
-    auto& threshold = processor.state.getParameter("threshold");
+    auto& threshold = processor.state.getParameter(parameters::threshold.id);
 
     threshold.mouseEnter(mouseEventOn(knob, {45.0f, 45.0f}));
     ASSERT_NE(threshold.popupDisplay, nullptr);
@@ -41,7 +44,7 @@ TEST_F(EditorFixture, BubbleShowsTheValueFollowsDragsAndGoesOnExit)
     EXPECT_EQ(threshold.popupDisplay, nullptr);
 
     // A plain parameter shows its name and two decimals.
-    auto& positive = processor.state.getParameter("positive");
+    auto& positive = processor.state.getParameter(parameters::positive.id);
     positive.mouseEnter(mouseEventOn(panel().positiveKnob, {45.0f, 45.0f}));
     ASSERT_NE(positive.popupDisplay, nullptr);
     EXPECT_EQ(positive.popupDisplay->getText(), "Positive Saturation: 0.10");
@@ -54,7 +57,7 @@ TEST_F(EditorFixture, PopupClickRemovesTheBubbleAndDoubleClickReturnsToTheDefaul
     auto& editor = openEditor();
     HostWindow window(editor);
     auto& knob = panel().gainKnob;
-    auto& gain = processor.state.getParameter("gain");
+    auto& gain = processor.state.getParameter(parameters::gain.id);
 
     gain.mouseEnter(mouseEventOn(knob, {45.0f, 45.0f}));
     ASSERT_NE(gain.popupDisplay, nullptr);

@@ -3,14 +3,18 @@
 #include <vector>
 
 #include "AudioVisualComponent2.h"
+#include "MainPanelLayout.h"
+#include "PixelComparison.h"
 #include "TestHelpers.h"
+
+using testing_support::isOpaque;
 
 namespace
 {
-constexpr int width = 908;
-constexpr int height = 254;
-constexpr int numBins = 58;
-constexpr int samplesPerBin = 2000;
+const int width = main_panel_layout::visualiserArea.getWidth();
+const int height = main_panel_layout::visualiserArea.getHeight();
+constexpr int numBins = main_panel_layout::clipPictureBins;
+constexpr int samplesPerBin = main_panel_layout::samplesPerClipPictureBin;
 
 /** An x inside column i (offset 0..1 across it); the unit space starts 32 px left of the component. */
 int columnX(int column, float offsetInColumn = 0.45f)
@@ -18,18 +22,9 @@ int columnX(int column, float offsetInColumn = 0.45f)
     return juce::roundToInt(-32.0f + ((float) column + offsetInColumn) * (width + 32.0f) / (float) numBins);
 }
 
-bool isOpaque(juce::Colour c)
-{
-    return c.getAlpha() >= 128;
-}
-
 bool sameImage(const juce::Image& a, const juce::Image& b)
 {
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return false;
-    return true;
+    return testing_support::differingPixels(a, b) == 0;
 }
 
 /** The visualiser as the main panel configures it. */
@@ -68,7 +63,7 @@ struct ClipVisualiser : ::testing::Test
         return {first, end - 1};
     }
 
-    const juce::NormalisableRange<float> range{-36.0f, 3.0f, 0.0f, 1.5f};
+    const juce::NormalisableRange<float> range = main_panel_layout::levelScale();
     bool running = true;
     AudioVisualComponent2 visualiser;
 };

@@ -25,7 +25,7 @@ struct EditorFixture : ::testing::Test
     OstrelZorozirAudioProcessorEditor& openEditor()
     {
         closeEditor();
-        editor.reset(dynamic_cast<OstrelZorozirAudioProcessorEditor*>(processor.createEditor()));
+        editor = std::make_unique<OstrelZorozirAudioProcessorEditor>(processor);
         return *editor;
     }
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "AccurateLevelMeterComponent.h"
+#include "MainPanelLayout.h"
+#include "PixelComparison.h"
 #include "TestHelpers.h"
+
+using testing_support::isOpaque;
 
 namespace
 {
-const juce::NormalisableRange<float> panelRange(-36.0f, 3.0f, 0.0f, 1.5f);
+const juce::NormalisableRange<float> panelRange = main_panel_layout::levelScale();
 
 // In a 66 x 271 display the scale runs from y 8 (+3 dB) to y 255 (-36 dB); the left bar covers
 // x 50..56, the right one x 58..64.
@@ -33,11 +37,6 @@ bool isBar(juce::Colour c)
     return c.getAlpha() >= 128 && c.getGreen() - c.getRed() > 50;
 }
 
-bool isOpaque(juce::Colour c)
-{
-    return c.getAlpha() >= 128;
-}
-
 /** The first row from the top at column x whose pixel matches, or -1. */
 template <typename Predicate>
 int firstRow(const juce::Image& image, int x, Predicate matches)
@@ -62,10 +61,10 @@ struct MeterDisplay : ::testing::Test
     MeterDisplay()
     {
         meter.stopTimer();
-        display.setBounds(0, 0, 66, 271);
+        display.setBounds(main_panel_layout::meterArea.withZeroOrigin());
         display.setLevelMeter(&meter);
         display.setLevelRange(panelRange);
-        display.setTickSpan(3.0f, -36.0f);
+        display.setTickSpan(main_panel_layout::levelScaleTopDb, main_panel_layout::levelScaleBottomDb);
     }
 
     juce::Image snapshot() { return display.createComponentSnapshot(display.getLocalBounds()); }

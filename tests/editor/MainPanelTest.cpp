@@ -1,48 +1,52 @@
 #include "EditorFixture.h"
+#include "MainPanelLayout.h"
+#include "PixelComparison.h"
+#include "ZorozirParameters.h"
 
+namespace layout = main_panel_layout;
+namespace parameters = zorozir_parameters;
+
+using testing_support::differingPixels;
 using testing_support::HostParameterObserver;
 using testing_support::mouseEventOn;
 using testing_support::pumpMessages;
+using testing_support::snapshot;
 
 namespace
 {
 juce::Image snapshotAtFullSize(EditorFixture& fixture)
 {
-    fixture.processor.uiWidth = 1100;
-    fixture.processor.uiHeight = 576;
+    fixture.processor.uiWidth = layout::baseWidth;
+    fixture.processor.uiHeight = layout::baseHeight;
     auto& editor = fixture.openEditor();
     return editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
 }
 
-int differingPixels(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    int count = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            count += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
-    return count;
-}
 } // namespace
 
 TEST_F(EditorFixture, ChildrenSitWhereTheLayoutSaysAtEveryScale)
 {
-    for (int width : {275, 550, 825, 1100})
+    for (int width : {275, 550, 825, layout::baseWidth})
     {
         processor.uiWidth = width;
-        processor.uiHeight = width * 576 / 1100;
+        processor.uiHeight = width * layout::baseHeight / layout::baseWidth;
         auto& editor = openEditor();
         auto& ui = panel();
-        EXPECT_EQ(ui.getBounds(), juce::Rectangle<int>(0, 0, 1100, 576));
+        EXPECT_EQ(ui.getBounds(), juce::Rectangle<int>(0, 0, layout::baseWidth, layout::baseHeight));
         EXPECT_EQ(ui.getComponentID(), "mainUI");
 
-        const std::pair<juce::Component*, juce::Rectangle<int>> layout[] = {
-            {&ui.gainKnob, {224, 400, 90, 90}},       {&ui.thresholdKnob, {372, 400, 90, 90}},
-            {&ui.positiveKnob, {522, 400, 90, 90}},   {&ui.negativeKnob, {669, 400, 90, 90}},
-            {&ui.visualiser, {36, 92, 908, 254}},     {&ui.outputMeterDisplay, {990, 86, 66, 271}},
-            {&ui.loudnessLabel, {968, 418, 100, 60}}, {&ui.loudnessUnitLabel, {968, 458, 100, 50}},
+        const std::pair<juce::Component*, juce::Rectangle<int>> children[] = {
+            {&ui.gainKnob, layout::knobArea(layout::gainKnobX)},
+            {&ui.thresholdKnob, layout::knobArea(layout::thresholdKnobX)},
+            {&ui.positiveKnob, layout::knobArea(layout::positiveKnobX)},
+            {&ui.negativeKnob, layout::knobArea(layout::negativeKnobX)},
+            {&ui.visualiser, layout::visualiserArea},
+            {&ui.outputMeterDisplay, layout::meterArea},
+            {&ui.loudnessLabel, layout::loudnessNumberArea},
+            {&ui.loudnessUnitLabel, layout::loudnessUnitArea},
         };
-        const auto scale = (float) width / 1100.0f;
-        for (auto [child, bounds] : layout)
+        const auto scale = (float) width / (float) layout::baseWidth;
+        for (auto [child, bounds] : children)
         {
             EXPECT_EQ(child->getBounds(), bounds) << child->getName() << " at " << width;
             // Where the child appears in the editor: its base bounds, scaled.
@@ -51,15 +55,15 @@ TEST_F(EditorFixture, ChildrenSitWhereTheLayoutSaysAtEveryScale)
             EXPECT_NEAR(onScreen.getWidth(), bounds.getWidth() * scale, 2.0f);
         }
         EXPECT_EQ(ui.loudnessUnitLabel.getText(), "LUFS");
-        EXPECT_EQ(ui.loudnessLabel.findColour(juce::Label::textColourId), juce::Colour(0xff21ca8e));
+        EXPECT_EQ(ui.loudnessLabel.findColour(juce::Label::textColourId), layout::accentColour);
     }
 }
 
 TEST_F(EditorFixture, FullSizePictureShowsTheArtworkKnobsAndReadOut)
 {
     const auto shot = snapshotAtFullSize(*this);
-    ASSERT_EQ(shot.getWidth(), 1100);
-    ASSERT_EQ(shot.getHeight(), 576);
+    ASSERT_EQ(shot.getWidth(), layout::baseWidth);
+    ASSERT_EQ(shot.getHeight(), layout::baseHeight);
 
     auto& ui = panel();
     ASSERT_TRUE(ui.background.isValid());
@@ -79,8 +83,8 @@ TEST_F(EditorFixture, FullSizePictureShowsTheArtworkKnobsAndReadOut)
 
 TEST_F(EditorFixture, PictureReactsToAudio)
 {
-    processor.uiWidth = 1100;
-    processor.uiHeight = 576;
+    processor.uiWidth = layout::baseWidth;
+    processor.uiHeight = layout::baseHeight;
     auto& editor = openEditor();
     const auto before = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
 
@@ -103,29 +107,29 @@ TEST_F(EditorFixture, PictureReactsToAudio)
 
 TEST_F(EditorFixture, ThresholdBandFollowsTheParameterAndStartsFromIt)
 {
-    auto& threshold = processor.state.getParameter("threshold");
+    auto& threshold = processor.state.getParameter(parameters::threshold.id);
     threshold.setValue(threshold.normalise(-6.0f));
     pumpMessages();
     openEditor();
-    const auto bandAtMinus6 = panel().visualiser.createComponentSnapshot({0, 0, 908, 254});
+    const auto bandAtMinus6 = snapshot(panel().visualiser);
 
     threshold.setValue(threshold.normalise(-10.0f));
     pumpMessages();
     EXPECT_DOUBLE_EQ(panel().thresholdKnob.getValue(), -10.0);
-    const auto bandAtMinus10 = panel().visualiser.createComponentSnapshot({0, 0, 908, 254});
-    EXPECT_GT(differingPixels(bandAtMinus6, bandAtMinus10, {0, 0, 908, 254}), 908 * 20);
+    const auto bandAtMinus10 = snapshot(panel().visualiser);
+    EXPECT_GT(differingPixels(bandAtMinus6, bandAtMinus10), layout::visualiserArea.getWidth() * 20);
 
     // Reopened, the band starts where the knob is.
     openEditor();
-    const auto reopened = panel().visualiser.createComponentSnapshot({0, 0, 908, 254});
-    EXPECT_EQ(differingPixels(reopened, bandAtMinus10, {0, 0, 908, 254}), 0);
+    const auto reopened = snapshot(panel().visualiser);
+    EXPECT_EQ(differingPixels(reopened, bandAtMinus10), 0);
 }
 
 TEST_F(EditorFixture, KnobDragIsAHostEditWithOneGesture)
 {
     openEditor();
     auto& knob = panel().gainKnob;
-    HostParameterObserver host(processor.state.getParameter("gain"));
+    HostParameterObserver host(processor.state.getParameter(parameters::gain.id));
 
     knob.mouseDown(mouseEventOn(knob, {45.0f, 45.0f}, juce::ModifierKeys::leftButtonModifier));
     for (float y : {40.0f, 30.0f, 20.0f})
@@ -136,7 +140,7 @@ TEST_F(EditorFixture, KnobDragIsAHostEditWithOneGesture)
     EXPECT_EQ(host.gestureBegins, 1);
     EXPECT_EQ(host.gestureEnds, 1);
     EXPECT_GE(host.edits.size(), 1);
-    EXPECT_GT(processor.state.getParameter("gain").getValue(), 0.5f);
+    EXPECT_GT(processor.state.getParameter(parameters::gain.id).getValue(), 0.5f);
     EXPECT_GT(processor.inputGain.load(), 1.0f) << "the DSP value follows at once";
 }
 
@@ -158,13 +162,15 @@ TEST_F(EditorFixture, ClosingTheEditorUnbindsEveryControl)
 {
     openEditor();
     for (auto* parameter : processor.state.getParameters())
-        if (parameter->parameterID != "satenable")
+    {
+        if (parameter->parameterID != parameters::saturate.id)
             EXPECT_NE(parameter->slider, nullptr) << parameter->parameterID;
+    }
     closeEditor();
     for (auto* parameter : processor.state.getParameters())
         EXPECT_EQ(parameter->slider, nullptr) << parameter->parameterID;
 
     // Host changes after closing go nowhere near the destroyed knobs.
-    processor.state.getParameter("threshold").setValue(0.2f);
+    processor.state.getParameter(parameters::threshold.id).setValue(0.2f);
     pumpMessages();
 }

@@ -2,16 +2,16 @@
 
 #include <limits>
 
+#include "ParameterHelpers.h"
 #include "PluginProcessor.h"
 #include "TestHelpers.h"
+#include "ZorozirParameters.h"
+
+namespace parameters = zorozir_parameters;
+using testing_support::setRanged;
 
 namespace
 {
-void setRanged(OstrelZorozirAudioProcessor& processor, const char* id, float ranged)
-{
-    auto& parameter = processor.state.getParameter(id);
-    parameter.setValue(parameter.normalise(ranged));
-}
 
 /** Runs a whole signal through the processor in blocks and returns the output. */
 juce::AudioBuffer<float> render(OstrelZorozirAudioProcessor& processor, const juce::AudioBuffer<float>& input,
@@ -82,8 +82,8 @@ TEST_F(ChainFixture, ReportsTheOversamplersTruncatedLatency)
 
 TEST_F(ChainFixture, DcSettlesOnTheClipCurve)
 {
-    setRanged(processor, "satenable", 0.0f);
-    setRanged(processor, "threshold", -6.0f);
+    setRanged(processor, parameters::saturate.id, 0.0f);
+    setRanged(processor, parameters::threshold.id, -6.0f);
 
     struct Case
     {
@@ -100,7 +100,7 @@ TEST_F(ChainFixture, DcSettlesOnTheClipCurve)
 
 TEST_F(ChainFixture, BelowThresholdTheOutputIsTheDelayedInput)
 {
-    setRanged(processor, "satenable", 0.0f);
+    setRanged(processor, parameters::saturate.id, 0.0f);
     juce::dsp::Oversampling<float> reference(
         2, 3, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
     reference.initProcessing(512);
@@ -141,8 +141,8 @@ TEST_F(ChainFixture, OutputStaysWithinFullScaleForAnyInput)
 
     for (auto saturate : {0.0f, 1.0f})
     {
-        setRanged(processor, "satenable", saturate);
-        setRanged(processor, "gain", 9.0f);
+        setRanged(processor, parameters::saturate.id, saturate);
+        setRanged(processor, parameters::gain.id, 9.0f);
         juce::AudioBuffer<float> input(2, 48000);
         for (int i = 0; i < input.getNumSamples(); ++i)
             for (int c = 0; c < 2; ++c)
@@ -167,7 +167,7 @@ TEST_F(ChainFixture, OutputStaysWithinFullScaleForAnyInput)
 
 TEST_F(ChainFixture, RecoversAfterANaN)
 {
-    setRanged(processor, "satenable", 0.0f);
+    setRanged(processor, parameters::saturate.id, 0.0f);
     auto quiet = constant(2, 4800, 0.25f);
     render(processor, quiet, 512);
 

@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "ParameterHelpers.h"
 #include "PluginProcessor.h"
+#include "ZorozirParameters.h"
 
-namespace
-{
-void setRanged(OstrelZorozirAudioProcessor& processor, const char* id, float ranged)
-{
-    auto& parameter = processor.state.getParameter(id);
-    parameter.setValue(parameter.normalise(ranged));
-}
-} // namespace
+namespace parameters = zorozir_parameters;
+using testing_support::setRanged;
 
 TEST(ProcessorParameters, FiveParametersInHostOrder)
 {
@@ -46,11 +42,11 @@ TEST(ProcessorParameters, BoundFunctionsSetTheDspValues)
     EXPECT_NEAR(processor.negativeNormaliser.load(), 10.0333f, 1e-4f);
     EXPECT_TRUE(processor.saturationEnabled.load());
 
-    setRanged(processor, "threshold", -6.0f);
-    setRanged(processor, "gain", 9.0f);
-    setRanged(processor, "positive", 2.0f);
-    setRanged(processor, "negative", 1.0f);
-    setRanged(processor, "satenable", 0.0f);
+    setRanged(processor, parameters::threshold.id, -6.0f);
+    setRanged(processor, parameters::gain.id, 9.0f);
+    setRanged(processor, parameters::positive.id, 2.0f);
+    setRanged(processor, parameters::negative.id, 1.0f);
+    setRanged(processor, parameters::saturate.id, 0.0f);
 
     EXPECT_NEAR(processor.threshold.load(), 0.501187f, 1e-6f);
     EXPECT_NEAR(processor.inputGain.load(), 2.818383f, 1e-5f);

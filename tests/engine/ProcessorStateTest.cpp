@@ -3,6 +3,9 @@
 #include <limits>
 
 #include "PluginProcessor.h"
+#include "ZorozirParameters.h"
+
+namespace parameters = zorozir_parameters;
 
 namespace
 {
@@ -122,15 +125,16 @@ TEST(ProcessorState, RejectedBlocksChangeNothing)
                                             juce::jmin(40, juce::jmax(0, (int) block.getSize() - 8)))
                          .toStdString());
         OstrelZorozirAudioProcessor processor;
-        processor.state.getParameter("gain").setValue(0.9f);
+        processor.state.getParameter(parameters::gain.id).setValue(0.9f);
         processor.state.presetName = "Mine";
         Counter counter;
         processor.state.addListener(&counter);
 
         processor.setStateInformation(block.getData(), (int) block.getSize());
 
-        EXPECT_FLOAT_EQ(processor.state.getParameter("gain").getValue(), 0.9f) << block.getSize();
-        EXPECT_FLOAT_EQ(processor.state.getParameter("threshold").getValue(), 1.0f);
+        EXPECT_FLOAT_EQ(processor.state.getParameter(parameters::gain.id).getValue(), 0.9f)
+            << block.getSize();
+        EXPECT_FLOAT_EQ(processor.state.getParameter(parameters::threshold.id).getValue(), 1.0f);
         EXPECT_EQ(processor.state.presetName, "Mine");
         EXPECT_EQ(counter.calls, 0);
         EXPECT_FALSE(processor.isSuspended());
@@ -142,7 +146,7 @@ TEST(ProcessorState, RejectedBlocksChangeNothing)
     auto padded = blockWithText("<PluginState threshold=\"0.5\"/>");
     padded.append("\0\0\0\0", 4);
     processor.setStateInformation(padded.getData(), (int) padded.getSize());
-    EXPECT_FLOAT_EQ(processor.state.getParameter("threshold").getValue(), 0.5f);
+    EXPECT_FLOAT_EQ(processor.state.getParameter(parameters::threshold.id).getValue(), 0.5f);
 }
 
 TEST(ProcessorState, HostileValuesFallBackToDefaults)
@@ -151,9 +155,10 @@ TEST(ProcessorState, HostileValuesFallBackToDefaults)
     const auto block = blockWithText("<PluginState threshold=\"nan\" gain=\"inf\" positive=\"1e999\" "
                                      "negative=\"abc\" satenable=\"0.0\"/>");
     processor.setStateInformation(block.getData(), (int) block.getSize());
-    EXPECT_FLOAT_EQ(processor.state.getParameter("threshold").getValue(), 1.0f);
-    EXPECT_FLOAT_EQ(processor.state.getParameter("gain").getValue(), 0.5f);
-    EXPECT_FLOAT_EQ(processor.state.getParameter("positive").getValue(), 0.0f);
-    EXPECT_FLOAT_EQ(processor.state.getParameter("negative").getValue(), 0.0f) << "\"abc\" reads as 0";
+    EXPECT_FLOAT_EQ(processor.state.getParameter(parameters::threshold.id).getValue(), 1.0f);
+    EXPECT_FLOAT_EQ(processor.state.getParameter(parameters::gain.id).getValue(), 0.5f);
+    EXPECT_FLOAT_EQ(processor.state.getParameter(parameters::positive.id).getValue(), 0.0f);
+    EXPECT_FLOAT_EQ(processor.state.getParameter(parameters::negative.id).getValue(), 0.0f)
+        << "\"abc\" reads as 0";
     EXPECT_TRUE(std::isfinite(processor.threshold.load()));
 }

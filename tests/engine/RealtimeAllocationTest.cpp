@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
-#include "AudioVisualComponent2.h"
 #include "PluginProcessor.h"
 
 namespace
@@ -49,19 +48,4 @@ TEST(RealtimeAllocation, ProcessBlockAllocatesNothingOnceABlockSizeHasBeenSeen)
         processor.getParameters()[i % 5]->setValue((float) (i % 10) / 10.0f);
     EXPECT_LE(allocation_counter::stop(), 0);
     processor.outputListener = nullptr;
-}
-
-TEST(RealtimeAllocation, ClipVisualiserTakesSamplesWithoutAllocating)
-{
-    AudioVisualComponent2 visualiser;
-    visualiser.setBufferSize(58);
-    visualiser.setInputSamplesPerBlock(2000);
-    std::vector<float> envelope(4096, 0.5f);
-    const float* channels[] = {envelope.data(), envelope.data()};
-
-    // Enough blocks to wrap the ring of bins several times.
-    allocation_counter::start();
-    for (int block = 0; block < 100; ++block)
-        visualiser.pushBuffer(channels, 2, (int) envelope.size());
-    EXPECT_EQ(allocation_counter::stop(), 0);
 }

@@ -5,9 +5,14 @@
 #include <vector>
 
 #include "HaldenDefaultLookAndFeel.h"
+#include "PixelComparison.h"
 #include "TestProcessor.h"
 
 using ostrel::HaldenDefaultLookAndFeel;
+using testing_support::countPixels;
+using testing_support::differingPixels;
+using testing_support::inkBounds;
+using testing_support::snapshot;
 
 namespace
 {
@@ -19,45 +24,6 @@ juce::Image canvas(int width, int height)
     return juce::Image(juce::Image::ARGB, width, height, true);
 }
 
-juce::Image snapshot(juce::Component& component)
-{
-    return component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f);
-}
-
-template <typename Predicate>
-int countPixels(const juce::Image& image, juce::Rectangle<int> area, Predicate predicate)
-{
-    int count = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (predicate(image.getPixelAt(x, y)))
-                ++count;
-    return count;
-}
-
-template <typename Predicate>
-int countPixels(const juce::Image& image, Predicate predicate)
-{
-    return countPixels(image, image.getBounds(), predicate);
-}
-
-/** The smallest rectangle holding every pixel at least this opaque. */
-juce::Rectangle<int> inkBounds(const juce::Image& image, int minAlpha = 1)
-{
-    int left = image.getWidth(), top = image.getHeight(), right = -1, bottom = -1;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt(x, y).getAlpha() >= minAlpha)
-            {
-                left = juce::jmin(left, x);
-                right = juce::jmax(right, x);
-                top = juce::jmin(top, y);
-                bottom = juce::jmax(bottom, y);
-            }
-    return right < 0 ? juce::Rectangle<int>()
-                     : juce::Rectangle<int>(left, top, right - left + 1, bottom - top + 1);
-}
-
 int maxAlpha(const juce::Image& image)
 {
     int result = 0;
@@ -65,17 +31,6 @@ int maxAlpha(const juce::Image& image)
         for (int x = 0; x < image.getWidth(); ++x)
             result = juce::jmax(result, (int) image.getPixelAt(x, y).getAlpha());
     return result;
-}
-
-/** Pixels whose colour differs between two images of one size. */
-int differingPixels(const juce::Image& a, const juce::Image& b)
-{
-    int count = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                ++count;
-    return count;
 }
 
 /** The ink of a text drawn with a plain font of this height. */

@@ -82,8 +82,7 @@ TEST(ConcurrencyStress, AudioAutomationStateAndEditorAtOnce)
     while ((juce::Time::getMillisecondCounter() - start < 3000 || editorsOpened < 6) &&
            juce::Time::getMillisecondCounter() - start < 60000)
     {
-        std::unique_ptr<OstrelZorozirAudioProcessorEditor> editor(
-            dynamic_cast<OstrelZorozirAudioProcessorEditor*>(processor.createEditor()));
+        auto editor = std::make_unique<OstrelZorozirAudioProcessorEditor>(processor);
         ++editorsOpened;
         pumpMessages(40);
         auto& label = editor->getMainUI()->loudnessLabel;

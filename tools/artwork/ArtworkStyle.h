@@ -2,17 +2,19 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "MainPanelLayout.h"
+
 /** Sizes, positions and colours shared by the painters. Positions are in the editor's base-size
-    pixels (1100 x 576) and must match where the main panel puts its children. */
+    pixels; where the panel puts its children comes from the panel's own layout. */
 namespace artwork
 {
-constexpr int panelWidth = 1100;
-constexpr int panelHeight = 576;
+constexpr int panelWidth = main_panel_layout::baseWidth;
+constexpr int panelHeight = main_panel_layout::baseHeight;
 constexpr int headerHeight = 80;
 
-constexpr int knobSize = 90;
-constexpr int knobFrames = 128;
-constexpr int knobTop = 400;
+using main_panel_layout::knobFrames;
+using main_panel_layout::knobSize;
+using main_panel_layout::knobTop;
 
 // Pointer and value arc travel, in radians clockwise from straight up (7:30 to about 4:40).
 constexpr float knobStartAngle = -135.0f * juce::MathConstants<float>::pi / 180.0f;
@@ -28,14 +30,13 @@ inline juce::Point<float> pointOnCircle(juce::Point<float> centre, float radius,
     return centre.getPointOnCircumference(radius, angle);
 }
 
-const juce::Rectangle<int> visualiserArea{36, 92, 908, 254};
-const juce::Rectangle<int> meterArea{990, 86, 66, 271};
-const juce::Rectangle<int> loudnessArea{968, 418, 100, 90};
+using main_panel_layout::levelPosition;
+using main_panel_layout::loudnessArea;
+using main_panel_layout::meterArea;
+using main_panel_layout::meterBarsArea;
+using main_panel_layout::visualiserArea;
 
-/** The meter display's bar columns (two bars of 6 px) and their +3 dB and -36 dB ends. */
-const juce::Rectangle<int> meterBarsArea{1040, 94, 14, 247};
-
-const juce::Colour accent{0xff21ca8e};
+const juce::Colour accent = main_panel_layout::accentColour;
 const juce::Colour gainColour{0xff1b8eb4};
 const juce::Colour thresholdColour{0xff1aa786};
 const juce::Colour saturationColour{0xff14a666};
@@ -57,21 +58,15 @@ struct KnobSpec
 
 /** The four knobs, left to right as the panel places them. */
 const KnobSpec knobs[] = {
-    {"knob_gain.png", "INPUT GAIN", "-9", "+9", 224, gainColour},
-    {"knob_threshold.png", "THRESHOLD", "-10", "0", 372, thresholdColour},
-    {"knob_positive.png", "POSITIVE", "0.1", "2", 522, saturationColour},
-    {"knob_negative.png", "NEGATIVE", "0.1", "2", 669, saturationColour},
+    {"knob_gain.png", "INPUT GAIN", "-9", "+9", main_panel_layout::gainKnobX, gainColour},
+    {"knob_threshold.png", "THRESHOLD", "-10", "0", main_panel_layout::thresholdKnobX, thresholdColour},
+    {"knob_positive.png", "POSITIVE", "0.1", "2", main_panel_layout::positiveKnobX, saturationColour},
+    {"knob_negative.png", "NEGATIVE", "0.1", "2", main_panel_layout::negativeKnobX, saturationColour},
 };
 
 inline juce::Rectangle<float> knobBounds(const KnobSpec& knob)
 {
-    return juce::Rectangle<int>(knob.x, knobTop, knobSize, knobSize).toFloat();
-}
-
-/** The level scale of the visualiser and the meter: -36 dB .. +3 dB with skew 1.5, 0..1 upwards. */
-inline float levelPosition(float decibels)
-{
-    return std::pow(juce::jlimit(0.0f, 1.0f, (decibels + 36.0f) / 39.0f), 1.5f);
+    return main_panel_layout::knobArea(knob.x).toFloat();
 }
 
 /** DejaVu is what a headless build machine has; it also keeps the artwork reproducible. */

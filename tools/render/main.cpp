@@ -11,6 +11,9 @@
 #include "OfflineRenderer.h"
 #include "PluginProcessor.h"
 #include "RenderOptions.h"
+#include "ZorozirParameters.h"
+
+namespace parameters = zorozir_parameters;
 
 namespace
 {
@@ -164,15 +167,15 @@ int main(int argc, char** argv)
     }
 
     if (options.thresholdDb)
-        setRanged(processor, "threshold", *options.thresholdDb);
+        setRanged(processor, parameters::threshold.id, *options.thresholdDb);
     if (options.gainDb)
-        setRanged(processor, "gain", *options.gainDb);
+        setRanged(processor, parameters::gain.id, *options.gainDb);
     if (options.positiveDrive)
-        setRanged(processor, "positive", *options.positiveDrive);
+        setRanged(processor, parameters::positive.id, *options.positiveDrive);
     if (options.negativeDrive)
-        setRanged(processor, "negative", *options.negativeDrive);
+        setRanged(processor, parameters::negative.id, *options.negativeDrive);
     if (options.saturate)
-        setRanged(processor, "satenable", *options.saturate ? 1.0f : 0.0f);
+        setRanged(processor, parameters::saturate.id, *options.saturate ? 1.0f : 0.0f);
 
     ProgressBar progressBar;
     juce::AudioBuffer<float> output;
@@ -199,9 +202,9 @@ int main(int argc, char** argv)
     std::cout << "Ostrel Zorozir render\n"
               << "  input:     " << inputName << " (" << input.getNumChannels() << " ch, " << sampleRate
               << " Hz, " << juce::String(input.getNumSamples() / sampleRate, 2) << " s)\n"
-              << "  settings:  threshold " << text("threshold") << ", gain " << text("gain") << ", positive "
-              << text("positive") << ", negative " << text("negative") << ", saturate " << text("satenable")
-              << "\n"
+              << "  settings:  threshold " << text(parameters::threshold.id) << ", gain "
+              << text(parameters::gain.id) << ", positive " << text(parameters::positive.id) << ", negative "
+              << text(parameters::negative.id) << ", saturate " << text(parameters::saturate.id) << "\n"
               << "  latency:   " << report.latencySamples << " samples, removed\n"
               << "  peak:      input " << describeLevel(report.inputPeakDb, "dBFS") << ", output "
               << describeLevel(report.outputPeakDb, "dBFS") << "\n"

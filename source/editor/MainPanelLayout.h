@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cmath>
+
+#include <juce_graphics/juce_graphics.h>
+
+/** Where the main panel puts its children, in the panel's base-size pixels (the editor scales
+    the panel as a whole), and the level scale that its meter and clip picture share. The panel,
+    the artwork generator that paints the background behind it, and the tests all read them here. */
+namespace main_panel_layout
+{
+
+constexpr int baseWidth = 1100;
+constexpr int baseHeight = 576;
+
+constexpr int knobSize = 90;
+constexpr int knobFrames = 128; // frames in each knob's filmstrip, minimum to maximum
+constexpr int knobTop = 400;
+constexpr int gainKnobX = 224;
+constexpr int thresholdKnobX = 372;
+constexpr int positiveKnobX = 522;
+constexpr int negativeKnobX = 669;
+
+inline juce::Rectangle<int> knobArea(int x)
+{
+    return {x, knobTop, knobSize, knobSize};
+}
+
+const juce::Rectangle<int> visualiserArea{36, 92, 908, 254};
+const juce::Rectangle<int> meterArea{990, 86, 66, 271};
+/** The loudness read-out: the number above its unit. */
+const juce::Rectangle<int> loudnessNumberArea{968, 418, 100, 60};
+const juce::Rectangle<int> loudnessUnitArea{968, 458, 100, 50};
+const juce::Rectangle<int> loudnessArea = loudnessNumberArea.getUnion(loudnessUnitArea);
+/** Where the meter display draws its two bars (6 px each) inside meterArea, from +3 dB down to
+    -36 dB. */
+const juce::Rectangle<int> meterBarsArea{1040, 94, 14, 247};
+
+/** The clip picture's history: bars of the output's envelope, each the peak of this many samples. */
+constexpr int clipPictureBins = 58;
+constexpr int samplesPerClipPictureBin = 2000;
+
+/** The panel's accent colour, of the read-outs and the artwork's highlights. */
+const juce::Colour accentColour{0xff21ca8e};
+
+/** The decibel scale of the meter and the clip picture: -36..+3 dB, skewed towards the top. */
+constexpr float levelScaleBottomDb = -36.0f;
+constexpr float levelScaleTopDb = 3.0f;
+constexpr float levelScaleSkew = 1.5f;
+
+inline juce::NormalisableRange<float> levelScale()
+{
+    return juce::NormalisableRange<float>(levelScaleBottomDb, levelScaleTopDb, 0.0f, levelScaleSkew);
+}
+
+/** Position of a level on that scale, 0 at the bottom to 1 at the top. */
+inline float levelPosition(float decibels)
+{
+    return std::pow(
+        juce::jlimit(0.0f, 1.0f, (decibels - levelScaleBottomDb) / (levelScaleTopDb - levelScaleBottomDb)),
+        levelScaleSkew);
+}
+
+} // namespace main_panel_layout
