@@ -33,6 +33,12 @@ float ArvoAudioParameter::getValue() const
 
 void ArvoAudioParameter::setValue(float newValue)
 {
+    // Hosts pass on whatever their automation holds: a value that is no number is no change,
+    // and one beyond the ends is the end.
+    if (!std::isfinite(newValue))
+        return;
+    newValue = juce::jlimit(0.0f, 1.0f, newValue);
+
     if (newValue == getValue())
         return;
 

@@ -51,6 +51,8 @@ public:
     ~ArvoAudioParameter() override;
 
     float getValue() const override;
+    /** Takes a normalised value on any thread; ignores one that is not finite and clamps others
+        to 0..1. */
     void setValue(float newValue) override;
     /** Stores a value from a state document without calling bound functions or listeners; the
         bound slider or button follows when this runs on the message thread. */

@@ -189,6 +189,26 @@ TEST_F(ChainFixture, RecoversAfterANaN)
     EXPECT_GT(loudness, -300.0f);
 }
 
+TEST_F(ChainFixture, HostileParameterValuesLeaveTheMeasurementsFinite)
+{
+    EnvelopeRecorder recorder;
+    processor.outputListener = &recorder;
+    for (auto* parameter : processor.getParameters())
+        for (auto value : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), -1.0f, 2.0f})
+        {
+            parameter->setValue(value);
+            render(processor, constant(2, 2048, 0.5f), 512);
+        }
+    processor.outputListener = nullptr;
+
+    for (auto envelope : recorder.values)
+        ASSERT_TRUE(std::isfinite(envelope));
+    EXPECT_GT(recorder.values.getLast(), 0.1f);
+    EXPECT_TRUE(std::isfinite(processor.loudnessMeter.getIntegratedLoudness()));
+    EXPECT_GT(processor.loudnessMeter.getIntegratedLoudness(), -300.0f);
+}
+
 TEST(ProcessorChain, UnpreparedProcessorOutputsSilence)
 {
     OstrelZorozirAudioProcessor processor;
