@@ -140,6 +140,9 @@ void OstrelZorozirAudioProcessor::prepareToPlay(double sampleRate, int samplesPe
     bypassDelayLine.setSize(channels, getLatencySamples());
     bypassDelayLine.clear();
     bypassDelayPosition = 0;
+
+    // An LV2 host learns the values it starts from when the plug-in is activated.
+    announceParameterValuesToLv2Host();
 }
 
 void OstrelZorozirAudioProcessor::releaseResources() {}
@@ -315,7 +318,9 @@ int OstrelZorozirAudioProcessor::getCurrentProgram()
 void OstrelZorozirAudioProcessor::setCurrentProgram(int) {}
 const juce::String OstrelZorozirAudioProcessor::getProgramName(int)
 {
-    return {};
+    // Hosts list the one program by name (VST3 program lists, LV2 presets); a blank name shows as
+    // an empty entry.
+    return "Default";
 }
 void OstrelZorozirAudioProcessor::changeProgramName(int, const juce::String&) {}
 
