@@ -268,8 +268,9 @@ void OstrelZorozirAudioProcessor::followOutputEnvelope(const juce::AudioBuffer<f
     const auto* right = chunk.getReadPointer(chunk.getNumChannels() > 1 ? 1 : 0);
     auto* envelope = envelopeBuffer.getWritePointer(0);
 
+    // The louder channel, so that a clip on one side, or in opposite phase, shows at its level.
     for (int i = 0; i < numSamples; ++i)
-        envelope[i] = (float) outputEnvelope.process(std::abs((left[i] + right[i]) * 0.5f));
+        envelope[i] = (float) outputEnvelope.process(std::max(std::abs(left[i]), std::abs(right[i])));
 
     listener.updateOutput(envelopeBuffer, numSamples);
 }

@@ -238,19 +238,28 @@ TEST_F(ChainFixture, LongBlocksRunInChunksOfThePreparedSize)
     processor.outputListener = nullptr;
 }
 
-TEST_F(ChainFixture, EnvelopeFollowsTheMonoSumOnlyWhileAListenerIsSet)
+TEST(ProcessorChain, EnvelopeFollowsTheLouderChannel)
 {
-    // Opposite channels cancel in the mono sum.
-    juce::AudioBuffer<float> input(2, 4800);
-    for (int i = 0; i < 4800; ++i)
+    // A full-scale clip on the left alone, and opposite phase on both channels, show at their level.
+    struct Case
     {
-        input.setSample(0, i, 0.4f);
-        input.setSample(1, i, -0.4f);
+        float left, right, envelope;
+    };
+    for (const auto& c : {Case{3.0f, 0.0f, 0.999999f}, Case{0.0f, -3.0f, 0.999999f}, Case{0.4f, -0.4f, 0.4f}})
+    {
+        juce::AudioBuffer<float> input(2, 4800);
+        for (int i = 0; i < 4800; ++i)
+        {
+            input.setSample(0, i, c.left);
+            input.setSample(1, i, c.right);
+        }
+        OstrelZorozirAudioProcessor fresh;
+        fresh.prepareToPlay(48000.0, 512);
+        EnvelopeRecorder recorder;
+        fresh.outputListener = &recorder;
+        render(fresh, input, 512);
+        EXPECT_NEAR(recorder.values.getLast(), c.envelope, 1e-3f) << c.left << " / " << c.right;
     }
-    EnvelopeRecorder recorder;
-    processor.outputListener = &recorder;
-    render(processor, input, 512);
-    EXPECT_LT(std::abs(recorder.values.getLast()), 1e-3f);
 
     auto mono = constant(1, 4800, 0.4f);
     OstrelZorozirAudioProcessor monoProcessor;
@@ -259,7 +268,6 @@ TEST_F(ChainFixture, EnvelopeFollowsTheMonoSumOnlyWhileAListenerIsSet)
     monoProcessor.outputListener = &monoRecorder;
     render(monoProcessor, mono, 512);
     EXPECT_NEAR(monoRecorder.values.getLast(), 0.4f, 1e-3f);
-    processor.outputListener = nullptr;
 }
 
 TEST(ProcessorChain, SixChannelsAreAllClippedAndNotMetered)
