@@ -132,6 +132,7 @@ void OstrelZorozirAudioProcessor::prepareToPlay(double sampleRate, int samplesPe
     outputEnvelope.setReleaseTime(0.08);
 
     loudnessMeter.prepareToPlay(sampleRate, channels, blockSize, 30);
+    loudnessMeter.setChannelLayout(getChannelLayoutOfBus(false, 0));
 
     preparedBlockSize = blockSize;
     preparedChannels = channels;

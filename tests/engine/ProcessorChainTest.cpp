@@ -296,6 +296,28 @@ TEST(ProcessorChain, SixChannelsAreAllClippedAndNotMetered)
     processor.outputMeter.removeListener(&meterListener);
 }
 
+TEST(ProcessorChain, LoudnessLeavesTheLfeOfA51LayoutOut)
+{
+    for (const auto& set :
+         {juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::discreteChannels(6)})
+    {
+        OstrelZorozirAudioProcessor processor;
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add(set);
+        layout.outputBuses.add(set);
+        ASSERT_TRUE(processor.setBusesLayout(layout));
+        processor.prepareToPlay(48000.0, 512);
+
+        juce::AudioBuffer<float> lfeOnly(6, 48000);
+        lfeOnly.clear();
+        for (int i = 0; i < lfeOnly.getNumSamples(); ++i)
+            lfeOnly.setSample(3, i, 0.5f * std::sin(0.01f * (float) i));
+        render(processor, lfeOnly, 512);
+        EXPECT_EQ(processor.loudnessMeter.getIntegratedLoudness(), Ebu128LoudnessMeter::noValue)
+            << set.getDescription();
+    }
+}
+
 TEST_F(ChainFixture, LoudnessResetFromTheMessageThread)
 {
     render(processor, constant(2, 48000, 0.3f), 512);
