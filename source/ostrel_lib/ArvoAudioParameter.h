@@ -137,7 +137,10 @@ private:
     template <typename Callback>
     void callListeners(Callback&& callback);
     bool sliderIsDisabled() const;
+    void endGestureIfOpen();
 
+    // Whether a drag of the bound slider has begun a gesture that has not ended; message thread.
+    bool gestureOpen = false;
     // The current normalised value: written by setValue on any thread, read everywhere.
     std::atomic<float> currentValue;
     // Mirror of currentValue for JUCE's Value system; written on the message thread only.
