@@ -1,0 +1,100 @@
+#include "ProgrammeMeter.h"
+
+#include <cmath>
+
+namespace
+{
+double decibels(double linear)
+{
+    return linear > 0.0 ? 20.0 * std::log10(linear) : ProgrammeLoudness::none;
+}
+
+double finiteOrNone(double lufs)
+{
+    return std::isfinite(lufs) ? lufs : ProgrammeLoudness::none;
+}
+} // namespace
+
+ProgrammeMeter::ProgrammeMeter(int numChannels, double sampleRate, Scope measured)
+    : scope(measured)
+    , channels(numChannels)
+    , framesPerStep(juce::jmax(1, (int) std::lround(sampleRate / 10.0)))
+{
+    const int mode = scope == Scope::everything ? (EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_S |
+                                                   EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_HISTOGRAM)
+                                                : (EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM);
+    state = ebur128_init((unsigned) numChannels, (unsigned long) std::lround(sampleRate), mode);
+    if (state != nullptr && numChannels == 6)
+    {
+        ebur128_set_channel(state, 3, EBUR128_UNUSED);
+        ebur128_set_channel(state, 4, EBUR128_LEFT_SURROUND);
+        ebur128_set_channel(state, 5, EBUR128_RIGHT_SURROUND);
+    }
+}
+
+ProgrammeMeter::~ProgrammeMeter()
+{
+    if (state != nullptr)
+        ebur128_destroy(&state);
+}
+
+void ProgrammeMeter::add(const juce::AudioBuffer<float>& buffer, int start, int numFrames)
+{
+    if (state == nullptr)
+        return;
+
+    while (numFrames > 0)
+    {
+        // Stop at every 100 ms step so that the short-term loudness is read at each one.
+        const auto count = juce::jmin(numFrames, framesPerStep - framesSinceStep);
+        interleaved.resize((size_t) (count * channels));
+        for (int channel = 0; channel < channels; ++channel)
+        {
+            const auto* samples = buffer.getReadPointer(channel, start);
+            for (int i = 0; i < count; ++i)
+                interleaved[(size_t) (i * channels + channel)] = samples[i];
+        }
+        ebur128_add_frames_float(state, interleaved.data(), (size_t) count);
+
+        framesSinceStep += count;
+        if (framesSinceStep == framesPerStep)
+        {
+            framesSinceStep = 0;
+            double shortTerm = ProgrammeLoudness::none;
+            if (scope == Scope::everything &&
+                ebur128_loudness_shortterm(state, &shortTerm) == EBUR128_SUCCESS && std::isfinite(shortTerm))
+                maxShortTerm = juce::jmax(maxShortTerm, shortTerm);
+        }
+        start += count;
+        numFrames -= count;
+    }
+}
+
+ProgrammeLoudness ProgrammeMeter::result() const
+{
+    ProgrammeLoudness figures;
+    if (state == nullptr)
+        return figures;
+
+    double value = 0.0;
+    if (ebur128_loudness_global(state, &value) == EBUR128_SUCCESS)
+        figures.integratedLufs = finiteOrNone(value);
+    if (scope == Scope::integratedOnly)
+        return figures;
+
+    if (ebur128_loudness_range(state, &value) == EBUR128_SUCCESS && std::isfinite(value))
+        figures.loudnessRangeLu = value;
+    figures.maxShortTermLufs = maxShortTerm;
+
+    double samplePeak = 0.0, truePeak = 0.0;
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        if (ebur128_sample_peak(state, (unsigned) channel, &value) == EBUR128_SUCCESS)
+            samplePeak = juce::jmax(samplePeak, value);
+        if (ebur128_true_peak(state, (unsigned) channel, &value) == EBUR128_SUCCESS)
+            truePeak = juce::jmax(truePeak, value);
+    }
+    figures.samplePeakDbfs = decibels(samplePeak);
+    figures.truePeakDbtp = decibels(truePeak);
+    return figures;
+}
