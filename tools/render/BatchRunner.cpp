@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 BatchRunner::BatchRunner(const RenderJob& renderJob, int numThreads)
@@ -19,7 +21,10 @@ std::vector<FileReport> BatchRunner::run(const std::vector<PlannedFile>& files,
     // Each written by the worker rendering that file, read by the calling thread.
     auto progress = std::make_unique<std::atomic<double>[]>(count);
     std::atomic<size_t> nextFile{0};
-    std::atomic<int> filesDone{0};
+    // Guarded by lock; the calling thread wakes when a file is done, and every 100 ms.
+    std::mutex lock;
+    std::condition_variable fileDone;
+    int filesDone = 0;
 
     auto work = [&]
     {
@@ -27,7 +32,11 @@ std::vector<FileReport> BatchRunner::run(const std::vector<PlannedFile>& files,
         {
             reports[index] = job.run(files[index], progress[index]);
             progress[index].store(1.0);
-            ++filesDone;
+            {
+                const std::lock_guard<std::mutex> guard(lock);
+                ++filesDone;
+            }
+            fileDone.notify_all();
         }
     };
 
@@ -35,15 +44,15 @@ std::vector<FileReport> BatchRunner::run(const std::vector<PlannedFile>& files,
     for (int i = 0; i < juce::jmin(threads, (int) count); ++i)
         workers.emplace_back(work);
 
-    while (filesDone.load() < (int) count)
+    for (std::unique_lock<std::mutex> guard(lock); filesDone < (int) count;)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        fileDone.wait_for(guard, std::chrono::milliseconds(100));
         if (showProgress)
         {
             double sum = 0.0;
             for (size_t i = 0; i < count; ++i)
                 sum += progress[i].load(std::memory_order_relaxed);
-            showProgress(sum / (double) count, filesDone.load());
+            showProgress(sum / (double) count, filesDone);
         }
     }
     for (auto& worker : workers)

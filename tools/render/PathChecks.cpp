@@ -23,7 +23,7 @@ Kind kindOf(const std::string& path)
     {
     };
     if (::stat(path.c_str(), &info) != 0)
-        return errno == ENOENT ? Kind::missing : Kind::other;
+        return errno == ENOENT || errno == ENOTDIR ? Kind::missing : Kind::other;
     if (S_ISREG(info.st_mode))
         return Kind::regularFile;
     return S_ISDIR(info.st_mode) ? Kind::folder : Kind::other;

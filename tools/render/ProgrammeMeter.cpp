@@ -18,7 +18,7 @@ double finiteOrNone(double lufs)
 ProgrammeMeter::ProgrammeMeter(int numChannels, double sampleRate, Scope measured)
     : scope(measured)
     , channels(numChannels)
-    , framesPerStep(juce::jmax(1, (int) std::lround(sampleRate / 10.0)))
+    , framesPerStep(juce::jmax(1, (int) std::lround(sampleRate) / 10))
 {
     const int mode = scope == Scope::everything ? (EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_S |
                                                    EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_HISTOGRAM)
@@ -68,6 +68,23 @@ void ProgrammeMeter::add(const juce::AudioBuffer<float>& buffer, int start, int 
         start += count;
         numFrames -= count;
     }
+}
+
+void ProgrammeMeter::takeShortTermStep()
+{
+    // libebur128 sums its whole 3 s window for every short-term reading; the same sum comes from
+    // the last thirty 100 ms steps, each summed once.
+    double stepLoudness = ProgrammeLoudness::none;
+    ebur128_loudness_window(state, 100, &stepLoudness);
+    const auto stepEnergy = std::isfinite(stepLoudness) ? std::pow(10.0, (stepLoudness + 0.691) / 10.0) : 0.0;
+
+    windowEnergy += stepEnergy - stepEnergies[nextStep];
+    stepEnergies[nextStep] = stepEnergy;
+    nextStep = (nextStep + 1) % stepEnergies.size();
+
+    const auto meanEnergy = windowEnergy / (double) stepEnergies.size();
+    if (meanEnergy > 1.0e-20)
+        maxShortTerm = juce::jmax(maxShortTerm, 10.0 * std::log10(meanEnergy) - 0.691);
 }
 
 ProgrammeLoudness ProgrammeMeter::result() const

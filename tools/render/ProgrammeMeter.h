@@ -2,6 +2,7 @@
 
 #include <ebur128.h>
 
+#include <array>
 #include <limits>
 #include <vector>
 
@@ -22,9 +23,9 @@ struct ProgrammeLoudness
 
 /** Measures a programme fed in pieces with libebur128. Its histogram mode keeps memory constant
     whatever the length (block loudness is kept in 0.1 LU steps, so figures are within a few
-    hundredths of a LU of the exact gated means). Short-term loudness is read every 100 ms for its
-    maximum. Channels follow libebur128's order (L, R, C, Ls, Rs); a six-channel programme is taken
-    as 5.1 in WAV order, with its LFE channel left out. */
+    hundredths of a LU of the exact gated means). Short-term loudness (3 s windows) is read every
+    100 ms for its maximum. Channels follow libebur128's order (L, R, C, Ls, Rs); a six-channel programme is
+   taken as 5.1 in WAV order, with its LFE channel left out. */
 class ProgrammeMeter
 {
 public:
@@ -41,11 +42,16 @@ public:
     ProgrammeLoudness result() const;
 
 private:
+    void takeShortTermStep();
+
     ebur128_state* state = nullptr;
     Scope scope;
     int channels;
     int framesPerStep, framesSinceStep = 0; // 100 ms
     double maxShortTerm = ProgrammeLoudness::none;
+    std::array<double, 30> stepEnergies{}; // the last 3 s, in 100 ms steps
+    size_t nextStep = 0;
+    double windowEnergy = 0.0;
     std::vector<float> interleaved;
 
     JUCE_DECLARE_NON_COPYABLE(ProgrammeMeter)

@@ -100,8 +100,8 @@ FileReport RenderJob::run(const PlannedFile& file, std::atomic<double>& progress
     {
         const auto shortfall = describeShortfall(source->framesPresent(), report.declaredFrames);
         if (!options.allowTruncated)
-            return fail(report.inputName + " " + shortfall + "; --allow-truncated renders what is there");
-        report.warnings.add(report.inputName + " " + shortfall + "; rendered what is there");
+            return fail(report.inputName + ": " + shortfall + "; --allow-truncated renders what is there");
+        report.warnings.add(report.inputName + ": " + shortfall + "; rendered what is there");
     }
 
     // The destination is checked by creating the temporary file there, before any work.

@@ -1,5 +1,6 @@
 #include "StreamingRender.h"
 
+#include "BackgroundMeter.h"
 #include "ClipCurve.h"
 #include "PluginProcessor.h"
 
@@ -58,11 +59,11 @@ StreamingRenderResult renderStreaming(OstrelZorozirAudioProcessor& processor, Fr
     result.latencySamples = processor.getLatencySamples();
     const auto curve = processor.currentCurveSettings();
 
-    ProgrammeMeter inputMeter(numChannels, sampleRate, settings.scope);
-    ProgrammeMeter outputMeter(numChannels, sampleRate, settings.scope);
-
     // Whole blocks only, so that the blocks fall where they would over the whole programme.
     juce::AudioBuffer<float> piece(numChannels, blockSize * juce::jmax(1, framesPerPiece / blockSize));
+    // Measured on threads of their own, beside the processing.
+    BackgroundMeter inputMeter(numChannels, sampleRate, settings.scope, piece.getNumSamples());
+    BackgroundMeter outputMeter(numChannels, sampleRate, settings.scope, piece.getNumSamples());
     juce::MidiBuffer midi;
     long long clippedSamples = 0;
     juce::int64 processed = 0; // frames through the processor, the latency's silence included
