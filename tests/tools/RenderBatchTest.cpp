@@ -160,3 +160,25 @@ TEST_F(RenderToolFixture, ALoudnessTargetIsReachedOrSaidToBeOutOfReach)
     EXPECT_TRUE(file("loud.wav").existsAsFile());
     EXPECT_GT(integratedLoudnessOf(file("loud.wav")), inputLufs + 5.0);
 }
+
+TEST_F(RenderToolFixture, ProgressShowsOnATerminalOnly)
+{
+    writeAudioFile(file("a.wav"), programme(2, 20000, 48000.0, 0.5f, 6), 48000.0);
+    writeAudioFile(file("b.wav"), programme(2, 20000, 48000.0, 0.5f, 7), 48000.0);
+
+    // script(1) runs the tool on a pseudo-terminal.
+    juce::ChildProcess process;
+    const auto toolLine = juce::String(OSTREL_RENDER_TOOL).quoted('\'') + " a.wav b.wav -o out";
+    ASSERT_TRUE(
+        process.start(juce::StringArray{"/bin/sh", "-c",
+                                        "cd " + folder.getFullPathName().quoted('\'') + " && script -qec " +
+                                            toolLine.quoted('"') + " /dev/null"}));
+    const auto onTerminal = process.readAllProcessOutput();
+    process.waitForProcessToFinish(60000);
+    EXPECT_EQ(process.getExitCode(), 0u) << onTerminal;
+    EXPECT_TRUE(onTerminal.contains("100%  2 of 2 files")) << onTerminal;
+
+    const auto piped = runTool({"a.wav", "b.wav", "-o", "out"}, folder);
+    EXPECT_EQ(piped.exitCode, 0) << piped.output;
+    EXPECT_FALSE(piped.output.contains("%  ")) << piped.output;
+}
