@@ -138,7 +138,7 @@ TEST_F(RenderToolFixture, ABatchRendersFoldersAndFilesAndReportsEachFile)
 
 TEST_F(RenderToolFixture, ALoudnessTargetIsReachedOrSaidToBeOutOfReach)
 {
-    writeAudioFile(file("mix.wav"), programme(2, 48000 * 4, 48000.0, 0.25f, 5), 48000.0);
+    writeAudioFile(file("mix.wav"), programme(2, 48000 * 2, 48000.0, 0.25f, 5), 48000.0);
     const auto inputLufs = integratedLoudnessOf(file("mix.wav"));
 
     const auto reached =

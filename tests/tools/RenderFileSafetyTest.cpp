@@ -131,7 +131,8 @@ TEST_F(SafetyFixture, AnInterruptedRenderLeavesTheEarlierOutputAndNoPartialFile)
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
 
     const auto status = shell.readAllProcessOutput();
-    EXPECT_TRUE(status.contains("status " + juce::String(128 + SIGTERM))) << "ended by the signal: " << status;
+    EXPECT_TRUE(status.contains("status " + juce::String(128 + SIGTERM)))
+        << "ended by the signal: " << status;
     EXPECT_EQ(file("out.wav").loadFileAsString(), "an earlier output");
     EXPECT_FALSE(hasTemporaryFiles(folder));
 }

@@ -103,7 +103,9 @@ TEST_F(RenderToolFixture, BadArgumentsAndFilesFailWithOneLine)
 TEST_F(RenderToolFixture, StateDocumentsInAndOut)
 {
     folder.getChildFile("in.xml").replaceWithText("<PluginState threshold=\"0.4\" satenable=\"0.0\"/>");
-    const auto run = runTool({"--load-state", "in.xml", "--gain", "3", "--save-state", "out.xml"}, folder);
+    writeAudioFile(file("tone.wav"), sine(2, 4800, 48000.0, 440.0, -6.0), 48000.0);
+    const auto run =
+        runTool({"tone.wav", "--load-state", "in.xml", "--gain", "3", "--save-state", "out.xml"}, folder);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(run.output.contains("threshold -6.00 dB")) << run.output;
     EXPECT_TRUE(run.output.contains("saturate Off")) << run.output;
@@ -117,7 +119,7 @@ TEST_F(RenderToolFixture, StateDocumentsInAndOut)
     EXPECT_EQ(saved->getDoubleAttribute("satenable", -1.0), 0.0);
 
     folder.getChildFile("bad.xml").replaceWithText("<Other/>");
-    const auto bad = runTool({"--load-state", "bad.xml"}, folder);
+    const auto bad = runTool({"tone.wav", "--load-state", "bad.xml"}, folder);
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_TRUE(bad.output.contains("not a PluginState document")) << bad.output;
 }

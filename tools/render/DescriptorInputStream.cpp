@@ -5,6 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+
+namespace
+{
+constexpr int readAheadBytes = 1 << 18;
+}
 
 DescriptorInputStream::DescriptorInputStream(const std::string& path)
 {
@@ -28,6 +34,7 @@ DescriptorInputStream::DescriptorInputStream(const std::string& path)
     }
 
     descriptor = opened;
+    buffer.malloc(readAheadBytes);
     ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     fileIdentity = {info.st_dev, info.st_ino};
     length = (juce::int64) info.st_size;
@@ -58,14 +65,24 @@ int DescriptorInputStream::read(void* destination, int maxBytesToRead)
     int total = 0;
     while (total < maxBytesToRead)
     {
-        const auto got =
-            ::pread(descriptor, bytes + total, (size_t) (maxBytesToRead - total), (off_t) position);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        total += (int) got;
-        position += got;
+        if (position < bufferStart || position >= bufferStart + bufferLength)
+        {
+            // Refill from the current position; nothing more there is the end of the file.
+            bufferStart = position;
+            bufferLength = 0;
+            ssize_t got = 0;
+            do
+                got = ::pread(descriptor, buffer.get(), readAheadBytes, (off_t) position);
+            while (got < 0 && errno == EINTR);
+            if (got <= 0)
+                break;
+            bufferLength = (int) got;
+        }
+        const auto offset = (int) (position - bufferStart);
+        const auto count = juce::jmin(maxBytesToRead - total, bufferLength - offset);
+        std::memcpy(bytes + total, buffer.get() + offset, (size_t) count);
+        total += count;
+        position += count;
     }
     shortfall += maxBytesToRead - total;
     return total;

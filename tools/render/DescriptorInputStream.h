@@ -6,10 +6,10 @@
 
 #include "PathChecks.h"
 
-/** Reads a regular file through its own descriptor. The file is examined through the descriptor it
-    was opened with, so what is checked is what is read. It also counts the bytes that readers asked
-    for past the end of the file: a reader that finds the file shorter than its header says leaves
-    that count above zero. */
+/** Reads a regular file through its own descriptor, reading ahead in large pieces. The file is examined
+   through the descriptor it was opened with, so what is checked is what is read. It also counts the bytes
+   that readers asked for past the end of the file: a reader that finds the file shorter than its header says
+   leaves that count above zero. */
 class DescriptorInputStream : public juce::InputStream
 {
 public:
@@ -36,6 +36,11 @@ private:
     std::string openError;
     path_checks::FileIdentity fileIdentity;
     juce::int64 length = 0, position = 0, shortfall = 0;
+
+    // Read ahead: readers ask for a few kilobytes at a time.
+    juce::HeapBlock<char> buffer;
+    juce::int64 bufferStart = 0;
+    int bufferLength = 0;
 
     JUCE_DECLARE_NON_COPYABLE(DescriptorInputStream)
 };

@@ -53,7 +53,11 @@ std::unique_ptr<OstrelZorozirAudioProcessor> ProcessorSetup::create(int numChann
         return nullptr;
 
     if (stateDocument != nullptr)
-        processor->state.updateStateFromXML(stateDocument.get(), false);
+    {
+        // A copy per processor: renders on other threads read the same document.
+        juce::XmlElement document(*stateDocument);
+        processor->state.updateStateFromXML(&document, false);
+    }
 
     if (options.thresholdDb)
         setRanged(*processor, parameters::threshold.id, *options.thresholdDb);
