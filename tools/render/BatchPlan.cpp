@@ -115,14 +115,6 @@ std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::Str
     if (!options.loadState.empty())
         protect(options.loadState);
 
-    for (const auto* path : {&options.saveState, &options.jsonReport})
-        if (!path->empty())
-            if (const auto problem = whyNotWritable(*path, protectedFiles, protectedPaths);
-                problem.isNotEmpty())
-            {
-                error = problem;
-                return std::nullopt;
-            }
     if (plan.batch && !options.saveState.empty())
     {
         error = "--save-state takes a single input";
@@ -132,7 +124,9 @@ std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::Str
     std::string outputFolder;
     if (plan.batch)
     {
-        outputFolder = options.output.empty() ? path_checks::absolutePath(".") : options.output;
+        outputFolder = options.output.empty()
+                           ? juce::File::getCurrentWorkingDirectory().getFullPathName().toStdString()
+                           : options.output;
         if (const auto problem = path_checks::createFolder(outputFolder); !problem.empty())
         {
             error = "with several inputs -o names a folder; cannot use " + juce::String(outputFolder) + ": " +
@@ -140,6 +134,15 @@ std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::Str
             return std::nullopt;
         }
     }
+
+    for (const auto* path : {&options.saveState, &options.jsonReport})
+        if (!path->empty())
+            if (const auto problem = whyNotWritable(*path, protectedFiles, protectedPaths);
+                problem.isNotEmpty())
+            {
+                error = problem;
+                return std::nullopt;
+            }
 
     auto outputFor = [&](const std::string& outputName)
     {

@@ -18,13 +18,19 @@ juce::var describeLoudness(const ProgrammeLoudness& loudness)
     return object.release();
 }
 
+/** A single-precision value as the decimal it was meant to be (-3.85, not -3.849999904632568). */
+double shortDecimal(float value)
+{
+    return std::round((double) value * 1.0e5) / 1.0e5;
+}
+
 juce::var describeSettings(const ParameterSnapshot& settings)
 {
     auto object = std::make_unique<juce::DynamicObject>();
-    object->setProperty("thresholdDb", settings.thresholdDb);
-    object->setProperty("gainDb", settings.gainDb);
-    object->setProperty("positiveDrive", settings.positiveDrive);
-    object->setProperty("negativeDrive", settings.negativeDrive);
+    object->setProperty("thresholdDb", shortDecimal(settings.thresholdDb));
+    object->setProperty("gainDb", shortDecimal(settings.gainDb));
+    object->setProperty("positiveDrive", shortDecimal(settings.positiveDrive));
+    object->setProperty("negativeDrive", shortDecimal(settings.negativeDrive));
     object->setProperty("saturate", settings.saturate);
     return object.release();
 }
@@ -66,13 +72,14 @@ juce::var describeFile(const FileReport& report)
     object->setProperty("inputLoudness", describeLoudness(render.input));
     object->setProperty("outputLoudness", describeLoudness(render.output));
     object->setProperty("clippedShare", render.clippedShare);
-    object->setProperty("pluginMeterIntegratedLufs",
-                        render.pluginMeterLufs > -300.0f ? juce::var(render.pluginMeterLufs) : juce::var());
+    object->setProperty("pluginMeterIntegratedLufs", render.pluginMeterLufs > -300.0f
+                                                         ? juce::var(shortDecimal(render.pluginMeterLufs))
+                                                         : juce::var());
     if (report.targetLufs)
     {
         auto target = std::make_unique<juce::DynamicObject>();
         target->setProperty("lufs", *report.targetLufs);
-        target->setProperty("gainDb", report.target.gainDb);
+        target->setProperty("gainDb", shortDecimal(report.target.gainDb));
         target->setProperty("reached", report.target.reached);
         target->setProperty("trials", report.target.trials);
         object->setProperty("target", target.release());
