@@ -1,5 +1,7 @@
 #include "ProcessorSetup.h"
 
+#include <mutex>
+
 #include "DescriptorInputStream.h"
 #include "PluginProcessor.h"
 #include "ZorozirParameters.h"
@@ -48,6 +50,11 @@ ProcessorSetup::ProcessorSetup(const RenderOptions& renderOptions, juce::String&
 std::unique_ptr<OstrelZorozirAudioProcessor> ProcessorSetup::create(int numChannels,
                                                                     std::optional<float> gainDb) const
 {
+    // The processor's state registry builds a JUCE look-and-feel, whose constructor sets a
+    // process-wide font hook: renders on other threads make their processors one at a time.
+    static std::mutex constructionLock;
+    const std::lock_guard<std::mutex> oneAtATime(constructionLock);
+
     auto processor = std::make_unique<OstrelZorozirAudioProcessor>();
     if (!applyLayout(*processor, numChannels))
         return nullptr;

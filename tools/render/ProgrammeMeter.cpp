@@ -1,9 +1,44 @@
 #include "ProgrammeMeter.h"
 
+#include <pthread.h>
+
 #include <cmath>
+#include <mutex>
+#include <shared_mutex>
 
 namespace
 {
+/** ebur128_init writes the library's shared tables (the same values each time), which every
+    meter reads while it measures: creating a meter waits until no other one is inside the
+    library, and meters measure side by side. A waiting creation goes first, so that meters that
+    keep measuring on other threads cannot hold it off. */
+class LibraryTablesLock
+{
+public:
+    LibraryTablesLock()
+    {
+        pthread_rwlockattr_t attributes;
+        pthread_rwlockattr_init(&attributes);
+        pthread_rwlockattr_setkind_np(&attributes, PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP);
+        pthread_rwlock_init(&rwlock, &attributes);
+        pthread_rwlockattr_destroy(&attributes);
+    }
+
+    void lock_shared() { pthread_rwlock_rdlock(&rwlock); }
+    void unlock_shared() { pthread_rwlock_unlock(&rwlock); }
+    void lock() { pthread_rwlock_wrlock(&rwlock); }
+    void unlock() { pthread_rwlock_unlock(&rwlock); }
+
+private:
+    pthread_rwlock_t rwlock;
+};
+
+LibraryTablesLock& libraryTables()
+{
+    static LibraryTablesLock lock;
+    return lock;
+}
+
 double decibels(double linear)
 {
     return linear > 0.0 ? 20.0 * std::log10(linear) : ProgrammeLoudness::none;
@@ -23,7 +58,10 @@ ProgrammeMeter::ProgrammeMeter(int numChannels, double sampleRate, Scope measure
     const int mode = scope == Scope::everything ? (EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_S |
                                                    EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_HISTOGRAM)
                                                 : (EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM);
-    state = ebur128_init((unsigned) numChannels, (unsigned long) std::lround(sampleRate), mode);
+    {
+        const std::unique_lock<LibraryTablesLock> creating(libraryTables());
+        state = ebur128_init((unsigned) numChannels, (unsigned long) std::lround(sampleRate), mode);
+    }
     if (state != nullptr && numChannels == 6)
     {
         ebur128_set_channel(state, 3, EBUR128_UNUSED);
@@ -43,6 +81,7 @@ void ProgrammeMeter::add(const juce::AudioBuffer<float>& buffer, int start, int 
     if (state == nullptr)
         return;
 
+    const std::shared_lock<LibraryTablesLock> measuring(libraryTables());
     while (numFrames > 0)
     {
         // Stop at every 100 ms step so that the short-term loudness is read at each one.
@@ -93,6 +132,7 @@ ProgrammeLoudness ProgrammeMeter::result() const
     if (state == nullptr)
         return figures;
 
+    const std::shared_lock<LibraryTablesLock> measuring(libraryTables());
     double value = 0.0;
     if (ebur128_loudness_global(state, &value) == EBUR128_SUCCESS)
         figures.integratedLufs = finiteOrNone(value);

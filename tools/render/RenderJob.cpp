@@ -110,6 +110,9 @@ FileReport RenderJob::run(const PlannedFile& file, std::atomic<double>& progress
         return fail("cannot write into " + juce::String(path_checks::folderOf(file.output)) + ": " +
                     output.error());
 
+    if (setup.create(report.channels) == nullptr)
+        return fail("the plug-in does not take " + juce::String(report.channels) + " channels");
+
     PassProgress passes{progress, (double) report.declaredFrames, options.targetLufs ? 4 : 1};
     StreamingRenderSettings settings;
     settings.blockSize = options.blockSize;
@@ -136,9 +139,6 @@ FileReport RenderJob::run(const PlannedFile& file, std::atomic<double>& progress
     }
 
     auto processor = setup.create(report.channels, gainDb);
-    if (processor == nullptr)
-        return fail("the plug-in does not take " + juce::String(report.channels) + " channels");
-
     WavFileSink sink(output, report.sampleRate, report.channels, options.floatOutput);
     if (!sink.isOpen())
         return fail("cannot write " + juce::String(file.output));
