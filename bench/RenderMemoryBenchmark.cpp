@@ -1,6 +1,8 @@
 // The render tool's peak resident memory and throughput on a long synthesised file, against the
 // whole-file render it replaced (the programme, the work buffer and the output all in memory),
-// each run as a process of its own, interleaved, with medians of the repetitions.
+// each run as a process of its own, interleaved, with medians of the repetitions. A third run
+// renders the whole file but measures it as the streaming tool does, which separates the cost of
+// streaming from the cost of the fuller report.
 //
 //   render_benchmark [--minutes N] [--repetitions N] [--folder DIR]   (defaults: 60, 3, the temp folder)
 #include <fcntl.h>
@@ -17,6 +19,7 @@
 
 #include "Ebu128LoudnessMeter.h"
 #include "PluginProcessor.h"
+#include "ProgrammeMeter.h"
 #include "WholeBufferRender.h"
 
 extern char** environ;
@@ -61,8 +64,10 @@ bool synthesise(const juce::File& file, double minutes)
     return true;
 }
 
-/** The render as the tool did it before streaming: everything in memory, measured as it was. */
-int renderWholeFile(const juce::File& input, const juce::File& output)
+/** The render as the tool did it before streaming: everything in memory, measured as it was,
+    or (sameReport) measured as the streaming tool measures now, to tell the cost of streaming
+    from the cost of the fuller report. */
+int renderWholeFile(const juce::File& input, const juce::File& output, bool sameReport)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     juce::AudioFormatManager formats;
@@ -79,6 +84,13 @@ int renderWholeFile(const juce::File& input, const juce::File& output)
     const juce::AudioBuffer<float>& original = programme;
     for (const auto* audio : {&original, &rendered})
     {
+        if (sameReport)
+        {
+            ProgrammeMeter meter(audio->getNumChannels(), reader->sampleRate);
+            meter.add(*audio, 0, audio->getNumSamples());
+            std::printf("%.2f LUFS, %.2f dBTP\n", meter.result().integratedLufs, meter.result().truePeakDbtp);
+            continue;
+        }
         Ebu128LoudnessMeter meter;
         meter.prepareToPlay(reader->sampleRate, audio->getNumChannels(), 512, 30);
         for (int start = 0; start < audio->getNumSamples(); start += 512)
@@ -155,8 +167,9 @@ void printRatio(const char* label, double value, bool higherIsBetter, double tar
 int main(int argc, char** argv)
 {
     const juce::StringArray arguments(argv + 1, argc - 1);
-    if (arguments[0] == "--whole-file-render" && arguments.size() == 3)
-        return renderWholeFile(juce::File(arguments[1]), juce::File(arguments[2]));
+    if (arguments[0].startsWith("--whole-file-render") && arguments.size() == 3)
+        return renderWholeFile(juce::File(arguments[1]), juce::File(arguments[2]),
+                               arguments[0] == "--whole-file-render-same-report");
 
     const auto valueOf = [&](const char* option, const juce::String& fallback)
     {
