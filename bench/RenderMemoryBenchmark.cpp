@@ -203,36 +203,51 @@ int main(int argc, char** argv)
         self.toStdString(), "--whole-file-render", input.getFullPathName().toStdString(),
         folder.getChildFile("whole.wav").getFullPathName().toStdString()};
 
-    std::vector<double> streamingSeconds, wholeSeconds, streamingCpu, wholeCpu, streamingMemory, wholeMemory;
-    bool allSucceeded = true;
-    std::printf("%-12s %4s %10s %10s %12s\n", "render", "run", "wall s", "cpu s", "peak MB");
-    for (int run = 0; run < repetitions; ++run)
+    auto wholeFileSameReport = wholeFile;
+    wholeFileSameReport[1] = "--whole-file-render-same-report";
+
+    struct Variant
     {
-        for (const auto* which : {&streaming, &wholeFile})
+        const char* name;
+        std::vector<std::string> command;
+        std::vector<double> seconds, cpu, memory;
+    };
+    std::vector<Variant> variants{{"streaming", streaming, {}, {}, {}},
+                                  {"whole file", wholeFile, {}, {}, {}},
+                                  {"whole, same report", wholeFileSameReport, {}, {}, {}}};
+    bool allSucceeded = true;
+    std::printf("%-20s %4s %10s %10s %12s\n", "render", "run", "wall s", "cpu s", "peak MB");
+    for (int run = 0; run < repetitions; ++run)
+        for (auto& variant : variants)
         {
-            const auto measurement = runProcess(*which);
+            const auto measurement = runProcess(variant.command);
             allSucceeded = allSucceeded && measurement.succeeded;
-            const auto isStreaming = which == &streaming;
-            (isStreaming ? streamingSeconds : wholeSeconds).push_back(measurement.seconds);
-            (isStreaming ? streamingCpu : wholeCpu).push_back(measurement.cpuSeconds);
-            (isStreaming ? streamingMemory : wholeMemory).push_back(measurement.peakMegabytes);
-            std::printf("%-12s %4d %10.1f %10.1f %12.1f%s\n", isStreaming ? "streaming" : "whole file",
-                        run + 1, measurement.seconds, measurement.cpuSeconds, measurement.peakMegabytes,
+            variant.seconds.push_back(measurement.seconds);
+            variant.cpu.push_back(measurement.cpuSeconds);
+            variant.memory.push_back(measurement.peakMegabytes);
+            std::printf("%-20s %4d %10.1f %10.1f %12.1f%s\n", variant.name, run + 1, measurement.seconds,
+                        measurement.cpuSeconds, measurement.peakMegabytes,
                         measurement.succeeded ? "" : "  FAILED");
             std::fflush(stdout);
         }
-    }
 
+    const auto& streamed = variants[0];
+    const auto& whole = variants[1];
+    const auto& wholeSameReport = variants[2];
     const auto audioSeconds = minutes * 60.0;
-    std::printf("throughput (audio seconds per second, medians): streaming %.1f, whole file %.1f\n",
-                audioSeconds / median(streamingSeconds), audioSeconds / median(wholeSeconds));
-    printRatio("peak resident memory of the streaming render, MB", median(streamingMemory), false, 100.0);
-    printRatio("peak memory streaming / whole file", median(streamingMemory) / median(wholeMemory), false,
+    std::printf("throughput (audio seconds per second, medians): streaming %.1f, whole file %.1f, whole file "
+                "with the same report %.1f\n",
+                audioSeconds / median(streamed.seconds), audioSeconds / median(whole.seconds),
+                audioSeconds / median(wholeSameReport.seconds));
+    printRatio("peak resident memory of the streaming render, MB", median(streamed.memory), false, 100.0);
+    printRatio("peak memory streaming / whole file", median(streamed.memory) / median(whole.memory), false,
                1.0);
     printRatio("throughput streaming / whole file (wall clock)",
-               median(wholeSeconds) / median(streamingSeconds), true, 1.0);
-    printRatio("cpu time streaming / whole file (all threads)", median(streamingCpu) / median(wholeCpu),
-               false, 99.0);
+               median(whole.seconds) / median(streamed.seconds), true, 1.0);
+    printRatio("throughput streaming / whole file with the same report",
+               median(wholeSameReport.seconds) / median(streamed.seconds), true, 1.0);
+    std::printf("ratio %-58s %8.3f  (for information: the fuller report's cost)\n",
+                "cpu time streaming / whole file (all threads)", median(streamed.cpu) / median(whole.cpu));
 
     folder.deleteRecursively();
     return allSucceeded ? 0 : 1;
