@@ -3,70 +3,9 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include "DemoSignal.h"
-#include "RenderOptions.h"
+#include "RenderToolFixture.h"
 
-namespace
-{
-struct ToolRun
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
-ToolRun runTool(const juce::StringArray& arguments, const juce::File& workingFolder)
-{
-    juce::StringArray command{"/bin/sh", "-c"};
-    juce::String line = "cd " + workingFolder.getFullPathName().quoted('\'') + " && " +
-                        juce::String(OSTREL_RENDER_TOOL).quoted('\'');
-    for (const auto& argument : arguments)
-        line << " " << argument.quoted('\'');
-    command.add(line + " 2>&1");
-
-    juce::ChildProcess process;
-    ToolRun run;
-    if (!process.start(command))
-        return run;
-    run.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish(60000);
-    run.exitCode = (int) process.getExitCode();
-    return run;
-}
-
-void writeWav(const juce::File& file, const juce::AudioBuffer<float>& audio, double rate)
-{
-    file.deleteFile();
-    juce::WavAudioFormat wav;
-    auto stream = file.createOutputStream();
-    ASSERT_NE(stream, nullptr);
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        wav.createWriterFor(stream.release(), rate, (unsigned int) audio.getNumChannels(), 32, {}, 0));
-    ASSERT_NE(writer, nullptr);
-    writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples());
-}
-
-juce::AudioBuffer<float> readAudio(const juce::File& file, double& rate)
-{
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
-    juce::AudioBuffer<float> audio;
-    if (reader == nullptr)
-        return audio;
-    rate = reader->sampleRate;
-    audio.setSize((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read(&audio, 0, audio.getNumSamples(), 0, true, true);
-    return audio;
-}
-
-struct RenderToolFixture : ::testing::Test
-{
-    RenderToolFixture() { folder.createDirectory(); }
-    ~RenderToolFixture() override { folder.deleteRecursively(); }
-    juce::File folder =
-        juce::File::getSpecialLocation(juce::File::tempDirectory)
-            .getChildFile("ostrel-render-test-" + juce::String::toHexString(juce::Random().nextInt()));
-};
-} // namespace
+using namespace render_tool_testing;
 
 TEST_F(RenderToolFixture, OutputLinesUpWithTheInput)
 {
@@ -78,13 +17,13 @@ TEST_F(RenderToolFixture, OutputLinesUpWithTheInput)
             input.setSample(c, i, 0.1f * std::sin(0.02f * (float) i));
     input.setSample(0, clickAt, 0.9f);
     input.setSample(1, clickAt, 0.9f);
-    writeWav(folder.getChildFile("click.wav"), input, 44100.0);
+    writeAudioFile(file("click.wav"), input, 44100.0);
 
     const auto run = runTool({"click.wav", "--saturate", "off", "--float"}, folder);
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     double rate = 0.0;
-    const auto output = readAudio(folder.getChildFile("click-zorozir.wav"), rate);
+    const auto output = readAudioFile(file("click-zorozir.wav"), &rate);
     EXPECT_EQ(rate, 44100.0);
     ASSERT_EQ(output.getNumSamples(), length);
     ASSERT_EQ(output.getNumChannels(), 2);
@@ -109,14 +48,14 @@ TEST_F(RenderToolFixture, DemoWithoutInputAndSummaryFigures)
     EXPECT_TRUE(run.output.contains(demo.getFullPathName())) << run.output;
 
     double rate = 0.0;
-    const auto output = readAudio(demo, rate);
+    const auto output = readAudioFile(demo, &rate);
     const auto reference = makeDemoSignal(48000.0);
     EXPECT_EQ(output.getNumSamples(), reference.getNumSamples());
     EXPECT_LE(output.getMagnitude(0, output.getNumSamples()), 1.0f);
 
     const auto inputPeakDb = 20.0f * std::log10(reference.getMagnitude(0, reference.getNumSamples()));
     EXPECT_GT(inputPeakDb, 0.0f) << "the demo peaks above full scale";
-    EXPECT_TRUE(run.output.contains("peak:      input " + juce::String(inputPeakDb, 2) + " dBFS"))
+    EXPECT_TRUE(run.output.contains("sample peak:    input " + juce::String(inputPeakDb, 2) + " dBFS"))
         << run.output;
     EXPECT_TRUE(run.output.contains("threshold -6.00 dB")) << run.output;
     EXPECT_TRUE(run.output.contains("LUFS")) << run.output;
@@ -139,6 +78,11 @@ TEST_F(RenderToolFixture, BadArgumentsAndFilesFailWithOneLine)
         {{"--gain"}, 2, "--gain needs a value"},
         {{"missing.wav"}, 1, "no such file"},
         {{"noise.wav"}, 1, "not a WAV, FLAC or AIFF file"},
+        {{"--jobs", "0"}, 2, "--jobs takes a whole number from 1 to 256"},
+        {{"--target-lufs", "3"}, 2, "--target-lufs takes a number from -60 to 0"},
+        {{"-o", ""}, 2, "-o needs a value"},
+        {{"noise.wav", "--json", "noise.wav"}, 2, "would overwrite the input"},
+        {{"a.wav", "b.wav", "--save-state", "s.xml"}, 2, "--save-state takes a single input"},
     };
     for (const auto& c : cases)
     {
@@ -152,12 +96,16 @@ TEST_F(RenderToolFixture, BadArgumentsAndFilesFailWithOneLine)
     const auto help = runTool({"--help"}, folder);
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.output.startsWith("Usage: ostrel-render"));
+    EXPECT_FALSE(help.output.contains("sample for sample")) << "a quarter-sample delay remains";
+    EXPECT_TRUE(help.output.contains("quarter of a sample")) << help.output;
 }
 
 TEST_F(RenderToolFixture, StateDocumentsInAndOut)
 {
     folder.getChildFile("in.xml").replaceWithText("<PluginState threshold=\"0.4\" satenable=\"0.0\"/>");
-    const auto run = runTool({"--load-state", "in.xml", "--gain", "3", "--save-state", "out.xml"}, folder);
+    writeAudioFile(file("tone.wav"), sine(2, 4800, 48000.0, 440.0, -6.0), 48000.0);
+    const auto run =
+        runTool({"tone.wav", "--load-state", "in.xml", "--gain", "3", "--save-state", "out.xml"}, folder);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(run.output.contains("threshold -6.00 dB")) << run.output;
     EXPECT_TRUE(run.output.contains("saturate Off")) << run.output;
@@ -171,7 +119,7 @@ TEST_F(RenderToolFixture, StateDocumentsInAndOut)
     EXPECT_EQ(saved->getDoubleAttribute("satenable", -1.0), 0.0);
 
     folder.getChildFile("bad.xml").replaceWithText("<Other/>");
-    const auto bad = runTool({"--load-state", "bad.xml"}, folder);
+    const auto bad = runTool({"tone.wav", "--load-state", "bad.xml"}, folder);
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_TRUE(bad.output.contains("not a PluginState document")) << bad.output;
 }

@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "PathChecks.h"
+
 namespace
 {
 bool readNumber(const juce::String& text, float& number)
@@ -25,56 +27,119 @@ bool readRanged(const juce::String& name, const juce::String& value, float low, 
     target = number;
     return true;
 }
+
+bool readWholeNumber(const juce::String& name, const juce::String& value, int low, int high, int& target,
+                     juce::String& error)
+{
+    const auto trimmed = value.trim();
+    const auto number = trimmed.getLargeIntValue();
+    if (trimmed.isEmpty() || !trimmed.containsOnly("0123456789") || trimmed.length() > 9 || number < low ||
+        number > high)
+    {
+        error = name + " takes a whole number from " + juce::String(low) + " to " + juce::String(high) +
+                ", not '" + value + "'";
+        return false;
+    }
+    target = (int) number;
+    return true;
+}
+
+const juce::StringArray optionsWithValues{
+    "-o",      "--output",     "--threshold",  "--gain", "--positive", "--negative",   "--saturate",
+    "--block", "--load-state", "--save-state", "--jobs", "--json",     "--target-lufs"};
 } // namespace
 
 juce::String RenderOptions::usage()
 {
-    return "Usage: ostrel-render [options] [INPUT]\n"
+    return "Usage: ostrel-render [options] [INPUT...]\n"
            "\n"
-           "Runs an audio file (WAV, FLAC or AIFF) through Ostrel Zorozir at the file's own rate and\n"
-           "writes the result as WAV, lined up sample for sample with the input. Without INPUT it\n"
-           "renders a built-in demo signal (transients over a tone, peaking above 0 dBFS).\n"
+           "Runs audio files (WAV, FLAC or AIFF) through Ostrel Zorozir at each file's own rate and\n"
+           "writes the results as WAV. The output is lined up with the input: the plug-in's latency of\n"
+           "64 samples is removed and the tail flushed. The oversampler's delay is 64.25 samples, so the\n"
+           "output still lags the input by a quarter of a sample: a null test against the input leaves\n"
+           "a residue (a 2 kHz tone at 48 kHz, about 24 dB below it; 6 dB more per octave). Without\n"
+           "INPUT it renders a built-in demo signal (transients over a tone, peaking above 0 dBFS).\n"
+           "\n"
+           "An INPUT may be a folder: its WAV, FLAC and AIFF files are rendered, not those in folders\n"
+           "inside it. With more than one input, -o names a folder (created if missing); each output\n"
+           "keeps its input's name, ending in -zorozir.wav.\n"
            "\n"
            "Options:\n"
-           "  -o, --output FILE      where to write (default: NAME-zorozir.wav in the current folder)\n"
+           "  -o, --output PATH      file to write, or folder to write into (default: NAME-zorozir.wav\n"
+           "                         in the current folder); an existing file is replaced only when\n"
+           "                         the render succeeded, and never when it is one of the inputs\n"
            "  --threshold DB         clipping threshold, -10 to 0 dB (default 0)\n"
            "  --gain DB              input gain, -9 to 9 dB (default 0)\n"
            "  --positive DRIVE       positive saturation, 0.1 to 2 (default 0.1)\n"
            "  --negative DRIVE       negative saturation, 0.1 to 2 (default 0.1)\n"
            "  --saturate on|off      saturating curve before the clipper (default on)\n"
+           "  --target-lufs LUFS     choose the input gain that brings the output's integrated\n"
+           "                         loudness to LUFS (-60 to 0), within 0.1 LU; see below\n"
            "  --load-state FILE      start from a state document (XML, as the plug-in saves it)\n"
-           "  --save-state FILE      write the settings used as a state document\n"
+           "  --save-state FILE      write the settings used as a state document (one input only)\n"
+           "  --json FILE            also write the report, per file and for the batch, as JSON\n"
+           "  --jobs N               files rendered at once, 1 to 256 (default: one per core)\n"
+           "  --allow-truncated      render input that is cut short or damaged as far as it goes,\n"
+           "                         instead of failing\n"
            "  --block N              host block size, 1 to 65536 (default 512)\n"
            "  --float                write 32-bit float WAV (default: 24-bit integer)\n"
            "  -h, --help             show this text\n"
+           "  --                     what follows is an input, even if it starts with -\n"
            "\n"
-           "Parameter options are applied after --load-state.\n";
+           "Parameter options are applied after --load-state.\n"
+           "\n"
+           "Loudness target: the file is rendered as trials, which measure the output without writing\n"
+           "anything. The first trial uses the gain given (or 0 dB); the second moves the gain by the\n"
+           "distance to the target, dB for LU; later ones interpolate between the trials closest to\n"
+           "the target, usually reaching it in two to four trials. The file is then rendered with the\n"
+           "gain found and written, and the gain is printed. When the target lies beyond what -9 to\n"
+           "+9 dB reach, the file is rendered at the nearer end and the exit status is 1.\n"
+           "\n"
+           "Report: integrated loudness, loudness range and maximum short-term loudness (EBU R 128),\n"
+           "sample peak and true peak, of input and output, measured with libebur128; the share of\n"
+           "samples that reached the clipper; and, on a line of its own, the plug-in meter's reading\n"
+           "of the output, the figure its editor shows (0.1 LU steps, part-empty first window).\n"
+           "\n"
+           "Exit status: 0 when every file was rendered (and reached the target), 1 when any failed,\n"
+           "2 for a mistake on the command line.\n";
 }
 
 std::optional<RenderOptions> RenderOptions::parse(const juce::StringArray& arguments, juce::String& error)
 {
     RenderOptions options;
+    bool onlyInputsFollow = false;
 
     for (int i = 0; i < arguments.size(); ++i)
     {
         const auto& argument = arguments[i];
-        const auto takesValue =
-            argument == "-o" || argument == "--output" || argument == "--threshold" || argument == "--gain" ||
-            argument == "--positive" || argument == "--negative" || argument == "--saturate" ||
-            argument == "--block" || argument == "--load-state" || argument == "--save-state";
+        if (onlyInputsFollow || argument == "-" || !argument.startsWith("-"))
+        {
+            options.inputs.push_back(path_checks::absolutePath(argument));
+            continue;
+        }
+        if (argument == "--")
+        {
+            onlyInputsFollow = true;
+            continue;
+        }
+
+        const auto takesValue = optionsWithValues.contains(argument);
         if (takesValue && i + 1 >= arguments.size())
         {
             error = argument + " needs a value";
             return std::nullopt;
         }
-        const auto value = takesValue ? arguments[i + 1] : juce::String();
-        if (takesValue)
-            ++i;
+        const auto value = takesValue ? arguments[++i] : juce::String();
+        if (takesValue && value.isEmpty())
+        {
+            error = argument + " needs a value";
+            return std::nullopt;
+        }
 
         if (argument == "-h" || argument == "--help")
             options.showHelp = true;
         else if (argument == "-o" || argument == "--output")
-            options.output = juce::File::getCurrentWorkingDirectory().getChildFile(value);
+            options.output = path_checks::absolutePath(value);
         else if (argument == "--threshold")
         {
             if (!readRanged(argument, value, -10.0f, 0.0f, options.thresholdDb, error))
@@ -95,6 +160,11 @@ std::optional<RenderOptions> RenderOptions::parse(const juce::StringArray& argum
             if (!readRanged(argument, value, 0.1f, 2.0f, options.negativeDrive, error))
                 return std::nullopt;
         }
+        else if (argument == "--target-lufs")
+        {
+            if (!readRanged(argument, value, -60.0f, 0.0f, options.targetLufs, error))
+                return std::nullopt;
+        }
         else if (argument == "--saturate")
         {
             const auto word = value.trim().toLowerCase();
@@ -107,33 +177,29 @@ std::optional<RenderOptions> RenderOptions::parse(const juce::StringArray& argum
         }
         else if (argument == "--block")
         {
-            const auto trimmed = value.trim();
-            const auto size = trimmed.getIntValue();
-            if (!trimmed.containsOnly("0123456789") || trimmed.isEmpty() || size < 1 || size > 65536)
-            {
-                error = "--block takes a whole number from 1 to 65536, not '" + value + "'";
+            if (!readWholeNumber(argument, value, 1, 65536, options.blockSize, error))
                 return std::nullopt;
-            }
-            options.blockSize = size;
+        }
+        else if (argument == "--jobs")
+        {
+            if (!readWholeNumber(argument, value, 1, 256, options.jobs, error))
+                return std::nullopt;
         }
         else if (argument == "--float")
             options.floatOutput = true;
+        else if (argument == "--allow-truncated")
+            options.allowTruncated = true;
         else if (argument == "--load-state")
-            options.loadState = juce::File::getCurrentWorkingDirectory().getChildFile(value);
+            options.loadState = path_checks::absolutePath(value);
         else if (argument == "--save-state")
-            options.saveState = juce::File::getCurrentWorkingDirectory().getChildFile(value);
-        else if (argument.startsWith("-") && argument.length() > 1)
+            options.saveState = path_checks::absolutePath(value);
+        else if (argument == "--json")
+            options.jsonReport = path_checks::absolutePath(value);
+        else
         {
             error = "unknown option " + argument + " (see --help)";
             return std::nullopt;
         }
-        else if (options.input != juce::File())
-        {
-            error = "more than one input file given: " + argument;
-            return std::nullopt;
-        }
-        else
-            options.input = juce::File::getCurrentWorkingDirectory().getChildFile(argument);
     }
 
     return options;

@@ -1,20 +1,26 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <juce_core/juce_core.h>
 
-/** What the render tool was asked to do, read from its command line. */
+/** What the render tool was asked to do, read from its command line. Paths are absolute and
+    otherwise exactly as given. */
 struct RenderOptions
 {
-    juce::File input;  // none: render the built-in demo signal
-    juce::File output; // none: chosen from the input's name, in the current folder
+    std::vector<std::string> inputs; // files or folders; none: render the built-in demo signal
+    std::string output;              // none: NAME-zorozir.wav in the current folder
     std::optional<float> thresholdDb, gainDb, positiveDrive, negativeDrive;
     std::optional<bool> saturate;
+    std::optional<float> targetLufs;
     int blockSize = 512;
+    int jobs = 0;             // files rendered at once; 0: one per core
     bool floatOutput = false; // 32-bit float instead of 24-bit integer WAV
+    bool allowTruncated = false;
     bool showHelp = false;
-    juce::File loadState, saveState;
+    std::string loadState, saveState, jsonReport;
 
     /** Reads the arguments; on a mistake returns nothing and sets error to one clear line. */
     static std::optional<RenderOptions> parse(const juce::StringArray& arguments, juce::String& error);

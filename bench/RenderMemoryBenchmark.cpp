@@ -1,0 +1,254 @@
+// The render tool's peak resident memory and throughput on a long synthesised file, against the
+// whole-file render it replaced (the programme, the work buffer and the output all in memory),
+// each run as a process of its own, interleaved, with medians of the repetitions. A third run
+// renders the whole file but measures it as the streaming tool does, which separates the cost of
+// streaming from the cost of the fuller report.
+//
+//   render_benchmark [--minutes N] [--repetitions N] [--folder DIR]   (defaults: 60, 3, the temp folder)
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_events/juce_events.h>
+
+#include "Ebu128LoudnessMeter.h"
+#include "PluginProcessor.h"
+#include "ProgrammeMeter.h"
+#include "WholeBufferRender.h"
+
+extern char** environ;
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+
+/** Drums over a tone, peaking above full scale, written piece by piece as 24-bit WAV. */
+bool synthesise(const juce::File& file, double minutes)
+{
+    file.deleteFile();
+    auto stream = file.createOutputStream();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        stream != nullptr ? wav.createWriterFor(stream.get(), sampleRate, 2, 24, {}, 0) : nullptr);
+    if (writer == nullptr)
+        return false;
+    stream.release();
+
+    const auto total = (juce::int64)(minutes * 60.0 * sampleRate);
+    juce::AudioBuffer<float> piece(2, 65536);
+    juce::Random random(7);
+    for (juce::int64 start = 0; start < total; start += piece.getNumSamples())
+    {
+        const auto count = (int) juce::jmin((juce::int64) piece.getNumSamples(), total - start);
+        for (int i = 0; i < count; ++i)
+        {
+            const auto t = (double) (start + i) / sampleRate;
+            const auto sinceBeat = std::fmod(t, 0.5);
+            const auto tone = 0.3 * std::sin(juce::MathConstants<double>::twoPi * 55.0 * t);
+            const auto kick = 1.3 * std::exp(-sinceBeat * 18.0) *
+                              std::sin(juce::MathConstants<double>::twoPi * 60.0 * sinceBeat);
+            const auto hat =
+                0.2 * std::exp(-std::fmod(t + 0.25, 0.5) * 60.0) * (random.nextDouble() * 2.0 - 1.0);
+            piece.setSample(0, i, (float) (tone + kick + hat));
+            piece.setSample(1, i, (float) (0.95 * tone + kick - hat));
+        }
+        if (!writer->writeFromAudioSampleBuffer(piece, 0, count))
+            return false;
+    }
+    return true;
+}
+
+/** The render as the tool did it before streaming: everything in memory, measured as it was,
+    or (sameReport) measured as the streaming tool measures now, to tell the cost of streaming
+    from the cost of the fuller report. */
+int renderWholeFile(const juce::File& input, const juce::File& output, bool sameReport)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(input));
+    if (reader == nullptr)
+        return 1;
+    juce::AudioBuffer<float> programme((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read(&programme, 0, programme.getNumSamples(), 0, true, true);
+
+    OstrelZorozirAudioProcessor processor;
+    const auto rendered = renderWholeBuffer(processor, programme, reader->sampleRate, 512);
+
+    const juce::AudioBuffer<float>& original = programme;
+    for (const auto* audio : {&original, &rendered})
+    {
+        if (sameReport)
+        {
+            ProgrammeMeter meter(audio->getNumChannels(), reader->sampleRate);
+            meter.add(*audio, 0, audio->getNumSamples());
+            std::printf("%.2f LUFS, %.2f dBTP\n", meter.result().integratedLufs, meter.result().truePeakDbtp);
+            continue;
+        }
+        Ebu128LoudnessMeter meter;
+        meter.prepareToPlay(reader->sampleRate, audio->getNumChannels(), 512, 30);
+        for (int start = 0; start < audio->getNumSamples(); start += 512)
+            meter.processBlock(juce::AudioBuffer<float>(
+                const_cast<float* const*>(audio->getArrayOfReadPointers()), audio->getNumChannels(), start,
+                juce::jmin(512, audio->getNumSamples() - start)));
+        std::printf("%.2f LUFS, peak %.4f\n", meter.getIntegratedLoudness(),
+                    audio->getMagnitude(0, audio->getNumSamples()));
+    }
+
+    output.deleteFile();
+    auto stream = output.createOutputStream();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(
+        stream.get(), reader->sampleRate, (unsigned int) rendered.getNumChannels(), 24, {}, 0));
+    if (writer == nullptr)
+        return 1;
+    stream.release();
+    return writer->writeFromAudioSampleBuffer(rendered, 0, rendered.getNumSamples()) ? 0 : 1;
+}
+
+struct Measurement
+{
+    double seconds = 0.0;    // wall-clock
+    double cpuSeconds = 0.0; // user and system, all threads
+    double peakMegabytes = 0.0;
+    bool succeeded = false;
+};
+
+Measurement runProcess(const std::vector<std::string>& command)
+{
+    std::vector<char*> arguments;
+    for (const auto& argument : command)
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+
+    Measurement measurement;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, arguments[0], &actions, nullptr, arguments.data(), environ) != 0)
+        return measurement;
+    posix_spawn_file_actions_destroy(&actions);
+
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    measurement.seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    measurement.cpuSeconds = (double) usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1.0e6 +
+                             (double) usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1.0e6;
+    measurement.peakMegabytes = (double) usage.ru_maxrss / 1024.0;
+    measurement.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return measurement;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const auto middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+}
+
+void printRatio(const char* label, double value, bool higherIsBetter, double target)
+{
+    const bool met = higherIsBetter ? value >= target : value <= target;
+    std::printf("ratio %-58s %8.3f  (target %s %.2f: %s)\n", label, value,
+                higherIsBetter ? ">=" : "<=", target, met ? "met" : "MISSED");
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const juce::StringArray arguments(argv + 1, argc - 1);
+    if (arguments[0].startsWith("--whole-file-render") && arguments.size() == 3)
+        return renderWholeFile(juce::File(arguments[1]), juce::File(arguments[2]),
+                               arguments[0] == "--whole-file-render-same-report");
+
+    const auto valueOf = [&](const char* option, const juce::String& fallback)
+    {
+        const auto at = arguments.indexOf(option);
+        return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1] : fallback;
+    };
+    const auto minutes = valueOf("--minutes", "60").getDoubleValue();
+    const auto repetitions = juce::jmax(1, valueOf("--repetitions", "3").getIntValue());
+    const auto parent = juce::File(
+        valueOf("--folder", juce::File::getSpecialLocation(juce::File::tempDirectory).getFullPathName()));
+    const auto folder = parent.getNonexistentChildFile("ostrel-render-benchmark", "");
+    if (!folder.createDirectory())
+        return 1;
+
+    const auto input = folder.getChildFile("programme.wav");
+    std::printf("synthesising %.0f minutes of stereo 48 kHz audio in %s\n", minutes,
+                folder.getFullPathName().toRawUTF8());
+    std::fflush(stdout);
+    if (!synthesise(input, minutes))
+        return 1;
+
+    const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
+    const std::vector<std::string> streaming{
+        OSTREL_RENDER_TOOL,
+        input.getFullPathName().toStdString(),
+        "-o",
+        folder.getChildFile("streamed.wav").getFullPathName().toStdString(),
+        "--jobs",
+        "1"};
+    const std::vector<std::string> wholeFile{
+        self.toStdString(), "--whole-file-render", input.getFullPathName().toStdString(),
+        folder.getChildFile("whole.wav").getFullPathName().toStdString()};
+
+    auto wholeFileSameReport = wholeFile;
+    wholeFileSameReport[1] = "--whole-file-render-same-report";
+
+    struct Variant
+    {
+        const char* name;
+        std::vector<std::string> command;
+        std::vector<double> seconds, cpu, memory;
+    };
+    std::vector<Variant> variants{{"streaming", streaming, {}, {}, {}},
+                                  {"whole file", wholeFile, {}, {}, {}},
+                                  {"whole, same report", wholeFileSameReport, {}, {}, {}}};
+    bool allSucceeded = true;
+    std::printf("%-20s %4s %10s %10s %12s\n", "render", "run", "wall s", "cpu s", "peak MB");
+    for (int run = 0; run < repetitions; ++run)
+        for (auto& variant : variants)
+        {
+            const auto measurement = runProcess(variant.command);
+            allSucceeded = allSucceeded && measurement.succeeded;
+            variant.seconds.push_back(measurement.seconds);
+            variant.cpu.push_back(measurement.cpuSeconds);
+            variant.memory.push_back(measurement.peakMegabytes);
+            std::printf("%-20s %4d %10.1f %10.1f %12.1f%s\n", variant.name, run + 1, measurement.seconds,
+                        measurement.cpuSeconds, measurement.peakMegabytes,
+                        measurement.succeeded ? "" : "  FAILED");
+            std::fflush(stdout);
+        }
+
+    const auto& streamed = variants[0];
+    const auto& whole = variants[1];
+    const auto& wholeSameReport = variants[2];
+    const auto audioSeconds = minutes * 60.0;
+    std::printf("throughput (audio seconds per second, medians): streaming %.1f, whole file %.1f, whole file "
+                "with the same report %.1f\n",
+                audioSeconds / median(streamed.seconds), audioSeconds / median(whole.seconds),
+                audioSeconds / median(wholeSameReport.seconds));
+    printRatio("peak resident memory of the streaming render, MB", median(streamed.memory), false, 100.0);
+    printRatio("peak memory streaming / whole file", median(streamed.memory) / median(whole.memory), false,
+               1.0);
+    printRatio("throughput streaming / whole file (wall clock)",
+               median(whole.seconds) / median(streamed.seconds), true, 1.0);
+    printRatio("throughput streaming / whole file with the same report",
+               median(wholeSameReport.seconds) / median(streamed.seconds), true, 1.0);
+    std::printf("ratio %-58s %8.3f  (for information: the fuller report's cost)\n",
+                "cpu time streaming / whole file (all threads)", median(streamed.cpu) / median(whole.cpu));
+
+    folder.deleteRecursively();
+    return allSucceeded ? 0 : 1;
+}

@@ -1,0 +1,82 @@
+// Input that holds less than it declares, or does not decode cleanly, is reported, not rendered
+// as if it were whole.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "RenderToolFixture.h"
+
+using namespace render_tool_testing;
+
+namespace
+{
+constexpr int declaredFrames = 24000;
+
+void cutToHalf(const juce::File& file)
+{
+    ASSERT_EQ(::truncate(file.getFullPathName().toRawUTF8(), file.getSize() / 2), 0);
+}
+
+void spoilMiddle(const juce::File& file)
+{
+    juce::MemoryBlock data;
+    ASSERT_TRUE(file.loadFileAsData(data));
+    for (size_t i = data.getSize() / 2; i < data.getSize() / 2 + 64; ++i)
+        data[i] = (char) (data[i] ^ 0x5a);
+    ASSERT_TRUE(file.replaceWithData(data.getData(), data.getSize()));
+}
+
+/** The number after "holds " in a message, or -1. */
+juce::int64 framesHeld(const juce::String& message)
+{
+    const auto at = message.indexOf("holds ");
+    return at < 0 ? -1 : message.substring(at + 6).getLargeIntValue();
+}
+} // namespace
+
+TEST_F(RenderToolFixture, InputCutShortIsReportedAndRenderedOnlyWhenAllowed)
+{
+    for (const juce::String kind : {"wav", "aiff", "flac"})
+    {
+        const auto name = "cut." + juce::String(kind == "flac" ? "flac" : kind);
+        writeAudioFile(file(name), sine(2, declaredFrames, 48000.0, 440.0, -6.0), 48000.0, kind);
+        cutToHalf(file(name));
+
+        const auto refused = runTool({name, "-o", "out.wav"}, folder);
+        EXPECT_EQ(refused.exitCode, 1) << kind << ": " << refused.output;
+        EXPECT_TRUE(
+            refused.output.contains("of the " + juce::String(declaredFrames) + " frames its header declares"))
+            << refused.output;
+        EXPECT_TRUE(refused.output.contains("--allow-truncated")) << refused.output;
+        EXPECT_FALSE(file("out.wav").exists()) << kind;
+
+        // Uncompressed files hold every whole frame up to the cut; FLAC loses the frame it cuts.
+        const auto held = framesHeld(refused.output);
+        EXPECT_GT(held, kind == "flac" ? declaredFrames / 4 : declaredFrames / 2 - 1000) << kind;
+        EXPECT_LT(held, declaredFrames / 2 + 1000) << kind;
+
+        const auto allowed = runTool({name, "-o", "out.wav", "--allow-truncated"}, folder);
+        EXPECT_EQ(allowed.exitCode, 0) << kind << ": " << allowed.output;
+        EXPECT_TRUE(allowed.output.contains("warning: " + name + ": holds " + juce::String(held)))
+            << allowed.output;
+        EXPECT_EQ(readAudioFile(file("out.wav")).getNumSamples(), held)
+            << kind << ": the frames there, no more";
+        file("out.wav").deleteFile();
+    }
+}
+
+TEST_F(RenderToolFixture, FlacDecodingErrorsAreReported)
+{
+    writeAudioFile(file("spoilt.flac"), sine(2, declaredFrames, 48000.0, 440.0, -6.0), 48000.0, "flac");
+    spoilMiddle(file("spoilt.flac"));
+
+    const auto refused = runTool({"spoilt.flac", "-o", "out.wav"}, folder);
+    EXPECT_EQ(refused.exitCode, 1) << refused.output;
+    EXPECT_TRUE(refused.output.contains("decoding error")) << refused.output;
+    EXPECT_FALSE(file("out.wav").exists());
+
+    const auto allowed = runTool({"spoilt.flac", "-o", "out.wav", "--allow-truncated"}, folder);
+    EXPECT_EQ(allowed.exitCode, 0) << allowed.output;
+    EXPECT_TRUE(allowed.output.contains("warning: spoilt.flac: ")) << allowed.output;
+    EXPECT_TRUE(file("out.wav").existsAsFile());
+}

@@ -1,0 +1,180 @@
+#include "BatchPlan.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+
+#include "PathChecks.h"
+
+namespace
+{
+using path_checks::Kind;
+
+const char* const outputSuffix = "-zorozir.wav";
+const char* const demoOutputName = "ostrel-zorozir-demo.wav";
+
+bool isAudioFileName(const std::string& name)
+{
+    const auto text = juce::String(name);
+    return !text.startsWithChar('.') &&
+           (text.endsWithIgnoreCase(".wav") || text.endsWithIgnoreCase(".wave") ||
+            text.endsWithIgnoreCase(".flac") || text.endsWithIgnoreCase(".aif") ||
+            text.endsWithIgnoreCase(".aiff"));
+}
+
+/** The audio files directly inside a folder, sorted by name. */
+std::vector<std::string> audioFilesIn(const std::string& folder)
+{
+    std::vector<std::string> found;
+    if (auto* listing = ::opendir(folder.c_str()))
+    {
+        while (const auto* entry = ::readdir(listing))
+        {
+            const std::string name = entry->d_name;
+            const auto path = path_checks::joined(folder, name);
+            if (isAudioFileName(name) && path_checks::kindOf(path) == Kind::regularFile)
+                found.push_back(path);
+        }
+        ::closedir(listing);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::string outputNameFor(const std::string& input)
+{
+    const auto name = path_checks::nameOf(input);
+    const auto dot = name.find_last_of('.');
+    const auto stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    return stem + outputSuffix;
+}
+
+/** Why a file may not be written at this path, or nothing. */
+juce::String whyNotWritable(const std::string& path, const std::vector<path_checks::FileIdentity>& inputs,
+                            const std::vector<std::string>& inputPaths)
+{
+    const auto shown = juce::String(path);
+    switch (path_checks::kindOf(path))
+    {
+        case Kind::folder:
+            return shown + " is a folder";
+        case Kind::other:
+            return shown + " is not a regular file";
+        case Kind::regularFile:
+            if (const auto identity = path_checks::identityOf(path))
+                for (size_t i = 0; i < inputs.size(); ++i)
+                    if (*identity == inputs[i])
+                        return "writing " + shown + " would overwrite the input " +
+                               juce::String(inputPaths[i]);
+            break;
+        case Kind::missing:
+            break;
+    }
+    const auto folder = path_checks::folderOf(path);
+    if (const auto problem = path_checks::whyFolderIsNotWritable(folder); !problem.empty())
+        return "cannot write into " + juce::String(folder) + ": " + juce::String(problem);
+    return {};
+}
+} // namespace
+
+std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::String& error)
+{
+    BatchPlan plan;
+    std::vector<std::string> inputs;
+    for (const auto& argument : options.inputs)
+    {
+        if (path_checks::kindOf(argument) != Kind::folder)
+        {
+            inputs.push_back(argument);
+            continue;
+        }
+        plan.batch = true;
+        const auto inside = audioFilesIn(argument);
+        inputs.insert(inputs.end(), inside.begin(), inside.end());
+    }
+    plan.batch = plan.batch || options.inputs.size() > 1;
+    if (!options.inputs.empty() && inputs.empty())
+    {
+        error = "no WAV, FLAC or AIFF files in " + juce::String(options.inputs.front());
+        return std::nullopt;
+    }
+
+    // Files that no output may replace: every input, and the state document read.
+    std::vector<path_checks::FileIdentity> protectedFiles;
+    std::vector<std::string> protectedPaths;
+    auto protect = [&](const std::string& path)
+    {
+        if (const auto identity = path_checks::identityOf(path))
+        {
+            protectedFiles.push_back(*identity);
+            protectedPaths.push_back(path);
+        }
+    };
+    for (const auto& input : inputs)
+        protect(input);
+    if (!options.loadState.empty())
+        protect(options.loadState);
+
+    if (plan.batch && !options.saveState.empty())
+    {
+        error = "--save-state takes a single input";
+        return std::nullopt;
+    }
+
+    std::string outputFolder;
+    if (plan.batch)
+    {
+        outputFolder = options.output.empty()
+                           ? juce::File::getCurrentWorkingDirectory().getFullPathName().toStdString()
+                           : options.output;
+        if (const auto problem = path_checks::createFolder(outputFolder); !problem.empty())
+        {
+            error = "with several inputs -o names a folder; cannot use " + juce::String(outputFolder) + ": " +
+                    juce::String(problem);
+            return std::nullopt;
+        }
+    }
+
+    for (const auto* path : {&options.saveState, &options.jsonReport})
+        if (!path->empty())
+            if (const auto problem = whyNotWritable(*path, protectedFiles, protectedPaths);
+                problem.isNotEmpty())
+            {
+                error = problem;
+                return std::nullopt;
+            }
+
+    auto outputFor = [&](const std::string& outputName)
+    {
+        if (plan.batch)
+            return path_checks::joined(outputFolder, outputName);
+        if (options.output.empty())
+            return path_checks::absolutePath(juce::String(outputName));
+        if (options.output.back() == '/' || path_checks::kindOf(options.output) == Kind::folder)
+            return path_checks::joined(options.output, outputName);
+        return options.output;
+    };
+
+    if (inputs.empty())
+        plan.files.push_back({{}, outputFor(demoOutputName), {}});
+
+    std::vector<path_checks::FileIdentity> seenInputs;
+    std::vector<std::string> seenOutputs;
+    for (const auto& input : inputs)
+    {
+        PlannedFile file{input, outputFor(outputNameFor(input)), {}};
+        const auto identity = path_checks::identityOf(input);
+        if (identity && std::find(seenInputs.begin(), seenInputs.end(), *identity) != seenInputs.end())
+            file.problem = "the same file as an earlier input";
+        else if (std::find(seenOutputs.begin(), seenOutputs.end(), file.output) != seenOutputs.end())
+            file.problem = "another input already writes " + juce::String(file.output);
+        else
+            file.problem = whyNotWritable(file.output, protectedFiles, protectedPaths);
+
+        if (identity)
+            seenInputs.push_back(*identity);
+        seenOutputs.push_back(file.output);
+        plan.files.push_back(file);
+    }
+    return plan;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <juce_core/juce_core.h>
+
+#include "LoudnessTargetSearch.h"
+#include "StreamingRender.h"
+
+/** The parameter values a render used, in real units, and as the plug-in describes them. */
+struct ParameterSnapshot
+{
+    float thresholdDb = 0.0f, gainDb = 0.0f, positiveDrive = 0.0f, negativeDrive = 0.0f;
+    bool saturate = true;
+    juce::String description; // "threshold -6.00 dB, gain +3.00 dB, ..."
+};
+
+/** What became of one input. */
+struct FileReport
+{
+    enum class Outcome
+    {
+        rendered,
+        targetMissed, // rendered and written, at the end of the gain range
+        failed        // nothing written
+    };
+
+    std::string inputPath; // empty for the built-in demo signal
+    std::string outputPath;
+    juce::String inputName;
+    Outcome outcome = Outcome::failed;
+    juce::String error; // why it failed, one line
+    juce::StringArray warnings;
+
+    int channels = 0;
+    double sampleRate = 0.0;
+    juce::int64 declaredFrames = 0;
+    bool floatOutput = false;
+    ParameterSnapshot settings;
+    StreamingRenderResult render;
+
+    std::optional<double> targetLufs;
+    LoudnessTargetSearch::Result target;
+
+    bool succeeded() const { return outcome == Outcome::rendered; }
+};

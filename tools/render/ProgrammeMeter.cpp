@@ -1,0 +1,157 @@
+#include "ProgrammeMeter.h"
+
+#include <pthread.h>
+
+#include <cmath>
+#include <mutex>
+#include <shared_mutex>
+
+namespace
+{
+/** ebur128_init writes the library's shared tables (the same values each time), which every
+    meter reads while it measures: creating a meter waits until no other one is inside the
+    library, and meters measure side by side. A waiting creation goes first, so that meters that
+    keep measuring on other threads cannot hold it off. */
+class LibraryTablesLock
+{
+public:
+    LibraryTablesLock()
+    {
+        pthread_rwlockattr_t attributes;
+        pthread_rwlockattr_init(&attributes);
+        pthread_rwlockattr_setkind_np(&attributes, PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP);
+        pthread_rwlock_init(&rwlock, &attributes);
+        pthread_rwlockattr_destroy(&attributes);
+    }
+
+    void lock_shared() { pthread_rwlock_rdlock(&rwlock); }
+    void unlock_shared() { pthread_rwlock_unlock(&rwlock); }
+    void lock() { pthread_rwlock_wrlock(&rwlock); }
+    void unlock() { pthread_rwlock_unlock(&rwlock); }
+
+private:
+    pthread_rwlock_t rwlock;
+};
+
+LibraryTablesLock& libraryTables()
+{
+    static LibraryTablesLock lock;
+    return lock;
+}
+
+double decibels(double linear)
+{
+    return linear > 0.0 ? 20.0 * std::log10(linear) : ProgrammeLoudness::none;
+}
+
+double finiteOrNone(double lufs)
+{
+    return std::isfinite(lufs) ? lufs : ProgrammeLoudness::none;
+}
+} // namespace
+
+ProgrammeMeter::ProgrammeMeter(int numChannels, double sampleRate, Scope measured)
+    : scope(measured)
+    , channels(numChannels)
+    , framesPerStep(juce::jmax(1, (int) std::lround(sampleRate) / 10))
+{
+    const int mode = scope == Scope::everything ? (EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_S |
+                                                   EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_HISTOGRAM)
+                                                : (EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM);
+    {
+        const std::unique_lock<LibraryTablesLock> creating(libraryTables());
+        state = ebur128_init((unsigned) numChannels, (unsigned long) std::lround(sampleRate), mode);
+    }
+    if (state != nullptr && numChannels == 6)
+    {
+        ebur128_set_channel(state, 3, EBUR128_UNUSED);
+        ebur128_set_channel(state, 4, EBUR128_LEFT_SURROUND);
+        ebur128_set_channel(state, 5, EBUR128_RIGHT_SURROUND);
+    }
+}
+
+ProgrammeMeter::~ProgrammeMeter()
+{
+    if (state != nullptr)
+        ebur128_destroy(&state);
+}
+
+void ProgrammeMeter::add(const juce::AudioBuffer<float>& buffer, int start, int numFrames)
+{
+    if (state == nullptr)
+        return;
+
+    const std::shared_lock<LibraryTablesLock> measuring(libraryTables());
+    while (numFrames > 0)
+    {
+        // Stop at every 100 ms step so that the short-term loudness is read at each one.
+        const auto count = juce::jmin(numFrames, framesPerStep - framesSinceStep);
+        interleaved.resize((size_t) (count * channels));
+        for (int channel = 0; channel < channels; ++channel)
+        {
+            const auto* samples = buffer.getReadPointer(channel, start);
+            for (int i = 0; i < count; ++i)
+                interleaved[(size_t) (i * channels + channel)] = samples[i];
+        }
+        ebur128_add_frames_float(state, interleaved.data(), (size_t) count);
+
+        framesSinceStep += count;
+        if (framesSinceStep == framesPerStep)
+        {
+            framesSinceStep = 0;
+            double shortTerm = ProgrammeLoudness::none;
+            if (scope == Scope::everything &&
+                ebur128_loudness_shortterm(state, &shortTerm) == EBUR128_SUCCESS && std::isfinite(shortTerm))
+                maxShortTerm = juce::jmax(maxShortTerm, shortTerm);
+        }
+        start += count;
+        numFrames -= count;
+    }
+}
+
+void ProgrammeMeter::takeShortTermStep()
+{
+    // libebur128 sums its whole 3 s window for every short-term reading; the same sum comes from
+    // the last thirty 100 ms steps, each summed once.
+    double stepLoudness = ProgrammeLoudness::none;
+    ebur128_loudness_window(state, 100, &stepLoudness);
+    const auto stepEnergy = std::isfinite(stepLoudness) ? std::pow(10.0, (stepLoudness + 0.691) / 10.0) : 0.0;
+
+    windowEnergy += stepEnergy - stepEnergies[nextStep];
+    stepEnergies[nextStep] = stepEnergy;
+    nextStep = (nextStep + 1) % stepEnergies.size();
+
+    const auto meanEnergy = windowEnergy / (double) stepEnergies.size();
+    if (meanEnergy > 1.0e-20)
+        maxShortTerm = juce::jmax(maxShortTerm, 10.0 * std::log10(meanEnergy) - 0.691);
+}
+
+ProgrammeLoudness ProgrammeMeter::result() const
+{
+    ProgrammeLoudness figures;
+    if (state == nullptr)
+        return figures;
+
+    const std::shared_lock<LibraryTablesLock> measuring(libraryTables());
+    double value = 0.0;
+    if (ebur128_loudness_global(state, &value) == EBUR128_SUCCESS)
+        figures.integratedLufs = finiteOrNone(value);
+    if (scope == Scope::integratedOnly)
+        return figures;
+
+    if (ebur128_loudness_range(state, &value) == EBUR128_SUCCESS && std::isfinite(value))
+        figures.loudnessRangeLu = value;
+    figures.maxShortTermLufs = maxShortTerm;
+
+    double samplePeak = 0.0, truePeak = 0.0;
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        if (ebur128_sample_peak(state, (unsigned) channel, &value) == EBUR128_SUCCESS)
+            samplePeak = juce::jmax(samplePeak, value);
+        if (ebur128_true_peak(state, (unsigned) channel, &value) == EBUR128_SUCCESS)
+            truePeak = juce::jmax(truePeak, value);
+    }
+    figures.samplePeakDbfs = decibels(samplePeak);
+    figures.truePeakDbtp = decibels(truePeak);
+    return figures;
+}

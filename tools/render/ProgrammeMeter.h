@@ -1,0 +1,58 @@
+#pragma once
+
+#include <ebur128.h>
+
+#include <array>
+#include <limits>
+#include <vector>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+/** Loudness and peak figures of a whole programme, after ITU-R BS.1770 and EBU R 128 / Tech 3341
+    and 3342. Minus infinity stands for silence (no block above the gates, no sample above 0). */
+struct ProgrammeLoudness
+{
+    static constexpr double none = -std::numeric_limits<double>::infinity();
+
+    double integratedLufs = none;
+    double loudnessRangeLu = 0.0;
+    double maxShortTermLufs = none;
+    double samplePeakDbfs = none;
+    double truePeakDbtp = none;
+};
+
+/** Measures a programme fed in pieces with libebur128. Its histogram mode keeps memory constant
+    whatever the length (block loudness is kept in 0.1 LU steps, so figures are within a few
+    hundredths of a LU of the exact gated means). Short-term loudness (3 s windows) is read every
+    100 ms for its maximum. Channels follow libebur128's order (L, R, C, Ls, Rs); a six-channel programme is
+   taken as 5.1 in WAV order, with its LFE channel left out. */
+class ProgrammeMeter
+{
+public:
+    enum class Scope
+    {
+        everything,
+        integratedOnly // what a loudness-target trial needs, at less cost
+    };
+
+    ProgrammeMeter(int numChannels, double sampleRate, Scope scope = Scope::everything);
+    ~ProgrammeMeter();
+
+    void add(const juce::AudioBuffer<float>& buffer, int start, int numFrames);
+    ProgrammeLoudness result() const;
+
+private:
+    void takeShortTermStep();
+
+    ebur128_state* state = nullptr;
+    Scope scope;
+    int channels;
+    int framesPerStep, framesSinceStep = 0; // 100 ms
+    double maxShortTerm = ProgrammeLoudness::none;
+    std::array<double, 30> stepEnergies{}; // the last 3 s, in 100 ms steps
+    size_t nextStep = 0;
+    double windowEnergy = 0.0;
+    std::vector<float> interleaved;
+
+    JUCE_DECLARE_NON_COPYABLE(ProgrammeMeter)
+};

@@ -1,0 +1,182 @@
+#include "RenderJob.h"
+
+#include "AudioFileOpener.h"
+#include "BufferSource.h"
+#include "DemoSignal.h"
+#include "PathChecks.h"
+#include "PluginProcessor.h"
+#include "SafeOutputFile.h"
+#include "WavFileSink.h"
+#include "ZorozirParameters.h"
+
+namespace parameters = zorozir_parameters;
+
+namespace
+{
+constexpr double demoSampleRate = 48000.0;
+constexpr float lowestGainDb = parameters::gain.minimum, highestGainDb = parameters::gain.maximum;
+
+ParameterSnapshot snapshotOf(OstrelZorozirAudioProcessor& processor)
+{
+    auto& state = processor.state;
+    auto text = [&](const char* id)
+    {
+        auto& parameter = state.getParameter(id);
+        return parameter.getText(parameter.getValue(), 100);
+    };
+
+    ParameterSnapshot snapshot;
+    snapshot.thresholdDb = state.getParameter(parameters::threshold.id).getRangedValue();
+    snapshot.gainDb = state.getParameter(parameters::gain.id).getRangedValue();
+    snapshot.positiveDrive = state.getParameter(parameters::positive.id).getRangedValue();
+    snapshot.negativeDrive = state.getParameter(parameters::negative.id).getRangedValue();
+    snapshot.saturate = state.getParameter(parameters::saturate.id).getRangedValue() != 0.0f;
+    snapshot.description = "threshold " + text(parameters::threshold.id) + ", gain " +
+                           text(parameters::gain.id) + ", positive " + text(parameters::positive.id) +
+                           ", negative " + text(parameters::negative.id) + ", saturate " +
+                           text(parameters::saturate.id);
+    return snapshot;
+}
+
+juce::String describeShortfall(juce::int64 framesThere, juce::int64 declared)
+{
+    return "holds " + juce::String(framesThere) + " of the " + juce::String(declared) +
+           " frames its header declares (the file is cut short)";
+}
+
+/** Progress over several passes through the file (loudness-target trials, then the render). */
+struct PassProgress
+{
+    std::atomic<double>& fraction;
+    double framesPerPass;
+    int expectedPasses;
+    int pass = 0;
+
+    void update(juce::int64 processed) const
+    {
+        const auto withinPass =
+            framesPerPass > 0.0 ? juce::jmin(1.0, (double) processed / framesPerPass) : 0.0;
+        fraction.store(juce::jmin(0.99, (pass + withinPass) / expectedPasses), std::memory_order_relaxed);
+    }
+};
+} // namespace
+
+RenderJob::RenderJob(const RenderOptions& renderOptions, const ProcessorSetup& processorSetup)
+    : options(renderOptions)
+    , setup(processorSetup)
+{
+}
+
+FileReport RenderJob::run(const PlannedFile& file, std::atomic<double>& progress) const
+{
+    FileReport report;
+    report.inputPath = file.input;
+    report.outputPath = file.output;
+    report.inputName = file.input.empty() ? juce::String("built-in demo signal")
+                                          : juce::String(path_checks::nameOf(file.input));
+    report.floatOutput = options.floatOutput;
+    report.targetLufs = options.targetLufs ? std::optional<double>(*options.targetLufs) : std::nullopt;
+
+    auto fail = [&](const juce::String& why)
+    {
+        report.outcome = FileReport::Outcome::failed;
+        report.error = why;
+        return report;
+    };
+    if (file.problem.isNotEmpty())
+        return fail(file.problem);
+
+    juce::String openError;
+    auto source = file.input.empty()
+                      ? std::make_unique<BufferSource>(makeDemoSignal(demoSampleRate), demoSampleRate)
+                      : openAudioFile(file.input, openError);
+    if (source == nullptr)
+        return fail("cannot read " + juce::String(file.input) + ": " + openError);
+
+    report.channels = source->numChannels();
+    report.sampleRate = source->sampleRate();
+    report.declaredFrames = source->declaredFrames();
+    if (source->framesPresent() < report.declaredFrames)
+    {
+        const auto shortfall = describeShortfall(source->framesPresent(), report.declaredFrames);
+        if (!options.allowTruncated)
+            return fail(report.inputName + ": " + shortfall + "; --allow-truncated renders what is there");
+        report.warnings.add(report.inputName + ": " + shortfall + "; rendered what is there");
+    }
+
+    // The destination is checked by creating the temporary file there, before any work.
+    SafeOutputFile output(file.output);
+    if (!output.isOpen())
+        return fail("cannot write into " + juce::String(path_checks::folderOf(file.output)) + ": " +
+                    output.error());
+
+    if (setup.create(report.channels) == nullptr)
+        return fail("the plug-in does not take " + juce::String(report.channels) + " channels");
+
+    PassProgress passes{progress, (double) report.declaredFrames, options.targetLufs ? 4 : 1};
+    StreamingRenderSettings settings;
+    settings.blockSize = options.blockSize;
+    settings.progress = [&passes](juce::int64 processed) { passes.update(processed); };
+
+    std::optional<float> gainDb;
+    if (options.targetLufs)
+    {
+        settings.scope = ProgrammeMeter::Scope::integratedOnly;
+        auto measure = [&](float trialGainDb)
+        {
+            source->rewind();
+            auto processor = setup.create(report.channels, trialGainDb);
+            const auto trial = renderStreaming(*processor, *source, nullptr, settings);
+            passes.pass = juce::jmin(passes.pass + 1, passes.expectedPasses - 1);
+            return trial.output.integratedLufs;
+        };
+        report.target = LoudnessTargetSearch::run(measure, *options.targetLufs, setup.configuredGainDb(),
+                                                  lowestGainDb, highestGainDb);
+        gainDb = report.target.gainDb;
+        settings.scope = ProgrammeMeter::Scope::everything;
+        if (!source->rewind())
+            return fail("cannot read " + juce::String(file.input) + " again");
+    }
+
+    auto processor = setup.create(report.channels, gainDb);
+    WavFileSink sink(output, report.sampleRate, report.channels, options.floatOutput);
+    if (!sink.isOpen())
+        return fail("cannot write " + juce::String(file.output));
+    report.render = renderStreaming(*processor, *source, &sink, settings);
+    report.settings = snapshotOf(*processor);
+    if (report.render.sinkFailed)
+        return fail("cannot write " + juce::String(file.output) + ": " + output.error());
+
+    // Damage that only decoding finds (FLAC): the file ended early or did not decode cleanly.
+    juce::StringArray damage;
+    if (report.render.framesRead < report.declaredFrames && source->framesPresent() == report.declaredFrames)
+        damage.add(describeShortfall(report.render.framesRead, report.declaredFrames));
+    if (source->damage().isNotEmpty())
+        damage.add(source->damage());
+    if (!damage.isEmpty())
+    {
+        const auto what = report.inputName + ": " + damage.joinIntoString("; ");
+        if (!options.allowTruncated)
+            return fail(what + "; --allow-truncated renders it anyway");
+        report.warnings.add(what + "; rendered anyway");
+    }
+
+    if (!sink.finish())
+        return fail("cannot write " + juce::String(file.output) + ": " + output.error());
+
+    if (!options.saveState.empty())
+    {
+        SafeOutputFile stateFile(options.saveState);
+        std::unique_ptr<juce::XmlElement> document(processor->state.convertStateToXml(false));
+        if (auto stream = stateFile.isOpen() ? stateFile.createStream() : nullptr)
+            document->writeTo(*stream);
+        if (!stateFile.commit())
+            return fail("cannot write state to " + juce::String(options.saveState) + ": " +
+                        stateFile.error());
+    }
+
+    report.outcome = options.targetLufs && !report.target.reached ? FileReport::Outcome::targetMissed
+                                                                  : FileReport::Outcome::rendered;
+    progress.store(1.0, std::memory_order_relaxed);
+    return report;
+}

@@ -1,0 +1,112 @@
+#include "ReportJson.h"
+
+namespace
+{
+juce::var levelOrNull(double value)
+{
+    return std::isfinite(value) ? juce::var(value) : juce::var();
+}
+
+juce::var describeLoudness(const ProgrammeLoudness& loudness)
+{
+    auto object = std::make_unique<juce::DynamicObject>();
+    object->setProperty("integratedLufs", levelOrNull(loudness.integratedLufs));
+    object->setProperty("loudnessRangeLu", loudness.loudnessRangeLu);
+    object->setProperty("maxShortTermLufs", levelOrNull(loudness.maxShortTermLufs));
+    object->setProperty("samplePeakDbfs", levelOrNull(loudness.samplePeakDbfs));
+    object->setProperty("truePeakDbtp", levelOrNull(loudness.truePeakDbtp));
+    return object.release();
+}
+
+/** A single-precision value as the decimal it was meant to be (-3.85, not -3.849999904632568). */
+double shortDecimal(float value)
+{
+    return std::round((double) value * 1.0e5) / 1.0e5;
+}
+
+juce::var describeSettings(const ParameterSnapshot& settings)
+{
+    auto object = std::make_unique<juce::DynamicObject>();
+    object->setProperty("thresholdDb", shortDecimal(settings.thresholdDb));
+    object->setProperty("gainDb", shortDecimal(settings.gainDb));
+    object->setProperty("positiveDrive", shortDecimal(settings.positiveDrive));
+    object->setProperty("negativeDrive", shortDecimal(settings.negativeDrive));
+    object->setProperty("saturate", settings.saturate);
+    return object.release();
+}
+
+const char* outcomeName(FileReport::Outcome outcome)
+{
+    switch (outcome)
+    {
+        case FileReport::Outcome::rendered:
+            return "rendered";
+        case FileReport::Outcome::targetMissed:
+            return "target missed";
+        case FileReport::Outcome::failed:
+            break;
+    }
+    return "failed";
+}
+
+juce::var describeFile(const FileReport& report)
+{
+    auto object = std::make_unique<juce::DynamicObject>();
+    object->setProperty("inputFile",
+                        report.inputPath.empty() ? juce::var() : juce::var(juce::String(report.inputPath)));
+    object->setProperty("outputFile", juce::String(report.outputPath));
+    object->setProperty("result", outcomeName(report.outcome));
+    if (report.error.isNotEmpty())
+        object->setProperty("error", report.error);
+    object->setProperty("warnings", report.warnings);
+    if (report.outcome == FileReport::Outcome::failed)
+        return object.release();
+
+    const auto& render = report.render;
+    object->setProperty("channels", report.channels);
+    object->setProperty("sampleRate", report.sampleRate);
+    object->setProperty("declaredFrames", report.declaredFrames);
+    object->setProperty("framesRead", render.framesRead);
+    object->setProperty("settings", describeSettings(report.settings));
+    object->setProperty("latencySamples", render.latencySamples);
+    object->setProperty("inputLoudness", describeLoudness(render.input));
+    object->setProperty("outputLoudness", describeLoudness(render.output));
+    object->setProperty("clippedShare", render.clippedShare);
+    object->setProperty("pluginMeterIntegratedLufs", render.pluginMeterLufs > -300.0f
+                                                         ? juce::var(shortDecimal(render.pluginMeterLufs))
+                                                         : juce::var());
+    if (report.targetLufs)
+    {
+        auto target = std::make_unique<juce::DynamicObject>();
+        target->setProperty("lufs", *report.targetLufs);
+        target->setProperty("gainDb", shortDecimal(report.target.gainDb));
+        target->setProperty("reached", report.target.reached);
+        target->setProperty("trials", report.target.trials);
+        object->setProperty("target", target.release());
+    }
+    return object.release();
+}
+} // namespace
+
+juce::String reportAsJson(const std::vector<FileReport>& reports)
+{
+    juce::Array<juce::var> files;
+    int rendered = 0, missed = 0;
+    for (const auto& report : reports)
+    {
+        files.add(describeFile(report));
+        rendered += report.outcome == FileReport::Outcome::rendered ? 1 : 0;
+        missed += report.outcome == FileReport::Outcome::targetMissed ? 1 : 0;
+    }
+
+    auto summary = std::make_unique<juce::DynamicObject>();
+    summary->setProperty("files", (int) reports.size());
+    summary->setProperty("rendered", rendered);
+    summary->setProperty("targetMissed", missed);
+    summary->setProperty("failed", (int) reports.size() - rendered - missed);
+
+    auto root = std::make_unique<juce::DynamicObject>();
+    root->setProperty("files", files);
+    root->setProperty("summary", summary.release());
+    return juce::JSON::toString(juce::var(root.release())) + "\n";
+}

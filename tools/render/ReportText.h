@@ -1,0 +1,20 @@
+#pragma once
+
+#include <vector>
+
+#include "FileReport.h"
+
+/** The report as people read it on a terminal. */
+namespace report_text
+{
+
+/** Every figure of one render, a line each. */
+juce::String describeFile(const FileReport& report);
+
+/** One row per file and a closing count, for a batch. */
+juce::String summaryTable(const std::vector<FileReport>& reports);
+
+/** A level with two decimals and its unit, or "-inf" and the unit for silence. */
+juce::String level(double value, const char* unit);
+
+} // namespace report_text

@@ -1,0 +1,152 @@
+#include "SafeOutputFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <vector>
+
+#include "InterruptCleanup.h"
+#include "PathChecks.h"
+
+/** Writes through the file's descriptor at its own position; failures go to the owner. */
+class DescriptorOutputStream : public juce::OutputStream
+{
+public:
+    explicit DescriptorOutputStream(SafeOutputFile& ownerFile)
+        : owner(ownerFile)
+    {
+    }
+
+    void flush() override {}
+    bool setPosition(juce::int64 newPosition) override
+    {
+        position = newPosition;
+        return true;
+    }
+    juce::int64 getPosition() override { return position; }
+
+    bool write(const void* data, size_t numBytes) override
+    {
+        const auto* bytes = static_cast<const char*>(data);
+        while (numBytes > 0)
+        {
+            const auto written = ::pwrite(owner.descriptor, bytes, numBytes, (off_t) position);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+            {
+                owner.noteWriteFailure(written < 0 ? errno : ENOSPC);
+                return false;
+            }
+            bytes += written;
+            numBytes -= (size_t) written;
+            position += written;
+        }
+        return true;
+    }
+
+private:
+    SafeOutputFile& owner;
+    juce::int64 position = 0;
+};
+
+namespace
+{
+/** The permissions a new file gets from the process's umask (read once: umask can only be read
+    by setting it). */
+mode_t newFileMode()
+{
+    static std::once_flag once;
+    static mode_t mode = 0644;
+    std::call_once(once,
+                   []
+                   {
+                       const auto mask = ::umask(022);
+                       ::umask(mask);
+                       mode = 0666 & ~mask;
+                   });
+    return mode;
+}
+} // namespace
+
+SafeOutputFile::SafeOutputFile(std::string destination)
+    : destinationPath(std::move(destination))
+{
+    newFileMode();
+    auto pattern = path_checks::joined(path_checks::folderOf(destinationPath), ".ostrel-render-XXXXXX");
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+
+    descriptor = ::mkostemp(name.data(), O_CLOEXEC);
+    if (descriptor < 0)
+    {
+        problem = path_checks::systemError(errno);
+        return;
+    }
+    temporaryPath = name.data();
+    interrupt_cleanup::add(temporaryPath);
+
+    // A replaced file keeps its permissions; a new one gets the usual ones.
+    struct stat existing
+    {
+    };
+    const auto replacing = ::stat(destinationPath.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    ::fchmod(descriptor, replacing ? (existing.st_mode & 07777) : newFileMode());
+}
+
+SafeOutputFile::~SafeOutputFile()
+{
+    if (descriptor >= 0)
+        ::close(descriptor);
+    if (!temporaryPath.empty())
+        interrupt_cleanup::discard(temporaryPath);
+}
+
+std::unique_ptr<juce::OutputStream> SafeOutputFile::createStream()
+{
+    return std::make_unique<DescriptorOutputStream>(*this);
+}
+
+void SafeOutputFile::noteWriteFailure(int errorNumber)
+{
+    if (!writeFailed)
+        problem = path_checks::systemError(errorNumber);
+    writeFailed = true;
+}
+
+bool SafeOutputFile::commit()
+{
+    if (descriptor < 0 || writeFailed)
+        return false;
+
+    const auto synced = ::fsync(descriptor) == 0;
+    const auto syncError = errno;
+    const auto closed = ::close(descriptor) == 0;
+    const auto closeError = errno;
+    descriptor = -1;
+    if (!synced || !closed)
+    {
+        problem = path_checks::systemError(!synced ? syncError : closeError);
+        return false;
+    }
+
+    if (!interrupt_cleanup::renameIntoPlace(temporaryPath, destinationPath))
+    {
+        problem = errno == EISDIR ? "a folder is in the way" : path_checks::systemError(errno);
+        return false;
+    }
+    temporaryPath.clear();
+
+    // The rename itself reaches the disk with the folder.
+    const auto folder =
+        ::open(path_checks::folderOf(destinationPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0)
+    {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}

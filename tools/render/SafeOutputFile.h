@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <juce_core/juce_core.h>
+
+/** A file written beside its destination under a temporary name and renamed into place only by
+    commit(), so that a failed or interrupted write never leaves a partial file and never touches
+    an earlier file at the destination. Without a commit the temporary file is removed. */
+class SafeOutputFile
+{
+public:
+    /** Creates the temporary file in the destination's folder; see isOpen() and error(). */
+    explicit SafeOutputFile(std::string destination);
+    ~SafeOutputFile();
+
+    bool isOpen() const { return descriptor >= 0; }
+    /** Why the file could not be created or committed, in a few words. */
+    const std::string& error() const { return problem; }
+    const std::string& destination() const { return destinationPath; }
+
+    /** A stream into the temporary file (seekable, for writers that go back to fill in a header).
+        It must be destroyed before commit(). */
+    std::unique_ptr<juce::OutputStream> createStream();
+
+    /** Flushes the file to disk and renames it over the destination. */
+    bool commit();
+
+private:
+    friend class DescriptorOutputStream;
+    void noteWriteFailure(int errorNumber);
+
+    std::string destinationPath, temporaryPath, problem;
+    int descriptor = -1;
+    bool writeFailed = false;
+
+    JUCE_DECLARE_NON_COPYABLE(SafeOutputFile)
+};

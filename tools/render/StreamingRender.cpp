@@ -1,0 +1,123 @@
+#include "StreamingRender.h"
+
+#include "BackgroundMeter.h"
+#include "ClipCurve.h"
+#include "PluginProcessor.h"
+
+namespace
+{
+constexpr int framesPerPiece = 8192; // read, processed and written at a time (rounded to blocks)
+
+/** Input samples that reach the threshold stage above the threshold, after drive and gain. */
+long long countClipped(const juce::AudioBuffer<float>& input, int numFrames,
+                       const clip_curve::Settings& settings)
+{
+    long long clipped = 0;
+    const auto limit = juce::jmin(settings.threshold, clip_curve::safetyLimit);
+    for (int channel = 0; channel < input.getNumChannels(); ++channel)
+    {
+        const auto* samples = input.getReadPointer(channel);
+        for (int i = 0; i < numFrames; ++i)
+        {
+            const auto x = samples[i];
+            const auto driven =
+                settings.saturationEnabled ? clip_curve::drive(x, settings) : x * settings.inputGain;
+            clipped += std::abs(driven) > limit ? 1 : 0;
+        }
+    }
+    return clipped;
+}
+
+/** Fills the piece from the source up to its size or the end of the source. */
+int fillFromSource(FrameSource& source, juce::AudioBuffer<float>& piece, bool& sourceEnded)
+{
+    int filled = 0;
+    while (filled < piece.getNumSamples() && !sourceEnded)
+    {
+        juce::AudioBuffer<float> rest(piece.getArrayOfWritePointers(), piece.getNumChannels(), filled,
+                                      piece.getNumSamples() - filled);
+        const auto got = source.read(rest, rest.getNumSamples());
+        sourceEnded = got <= 0;
+        filled += juce::jmax(0, got);
+    }
+    return filled;
+}
+} // namespace
+
+StreamingRenderResult renderStreaming(OstrelZorozirAudioProcessor& processor, FrameSource& source,
+                                      FrameSink* sink, const StreamingRenderSettings& settings)
+{
+    const auto numChannels = source.numChannels();
+    const auto sampleRate = source.sampleRate();
+    const auto blockSize = settings.blockSize;
+    const auto measureEverything = settings.scope == ProgrammeMeter::Scope::everything;
+
+    processor.setRateAndBufferSizeDetails(sampleRate, blockSize);
+    processor.prepareToPlay(sampleRate, blockSize);
+
+    StreamingRenderResult result;
+    result.latencySamples = processor.getLatencySamples();
+    const auto curve = processor.currentCurveSettings();
+
+    // Whole blocks only, so that the blocks fall where they would over the whole programme.
+    juce::AudioBuffer<float> piece(numChannels, blockSize * juce::jmax(1, framesPerPiece / blockSize));
+    // Measured on threads of their own, beside the processing.
+    BackgroundMeter inputMeter(numChannels, sampleRate, settings.scope, piece.getNumSamples());
+    BackgroundMeter outputMeter(numChannels, sampleRate, settings.scope, piece.getNumSamples());
+    juce::MidiBuffer midi;
+    long long clippedSamples = 0;
+    juce::int64 processed = 0; // frames through the processor, the latency's silence included
+    bool sourceEnded = false;
+
+    for (;;)
+    {
+        const auto filled = fillFromSource(source, piece, sourceEnded);
+        for (int channel = 0; channel < numChannels; ++channel)
+            piece.clear(channel, filled, piece.getNumSamples() - filled);
+        result.framesRead += filled;
+
+        if (measureEverything)
+        {
+            inputMeter.add(piece, 0, filled);
+            clippedSamples += countClipped(piece, filled, curve);
+        }
+
+        // The input, then as much silence as the latency, so that the tail comes out too.
+        const auto remaining = result.framesRead + result.latencySamples - processed;
+        const auto toProcess = (int) juce::jmin((juce::int64) piece.getNumSamples(), remaining);
+        if (toProcess <= 0)
+            break;
+
+        for (int start = 0; start < toProcess; start += blockSize)
+        {
+            juce::AudioBuffer<float> block(piece.getArrayOfWritePointers(), numChannels, start,
+                                           juce::jmin(blockSize, toProcess - start));
+            processor.processBlock(block, midi);
+        }
+
+        // The first latency-many frames out of the processor come before the input's first frame.
+        const auto firstAligned = (int) juce::jlimit((juce::int64) 0, (juce::int64) toProcess,
+                                                     (juce::int64) result.latencySamples - processed);
+        const auto alignedCount = toProcess - firstAligned;
+        processed += toProcess;
+        if (alignedCount > 0)
+        {
+            outputMeter.add(piece, firstAligned, alignedCount);
+            if (sink != nullptr && !sink->write(piece, firstAligned, alignedCount))
+            {
+                result.sinkFailed = true;
+                break;
+            }
+        }
+        if (settings.progress)
+            settings.progress(processed);
+    }
+
+    result.input = inputMeter.result();
+    result.output = outputMeter.result();
+    result.pluginMeterLufs = processor.loudnessMeter.getIntegratedLoudness();
+    const auto totalSamples = (double) result.framesRead * numChannels;
+    result.clippedShare = totalSamples > 0.0 ? (double) clippedSamples / totalSamples : 0.0;
+    processor.releaseResources();
+    return result;
+}

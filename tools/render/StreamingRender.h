@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+
+#include "FrameSink.h"
+#include "FrameSource.h"
+#include "ProgrammeMeter.h"
+
+class OstrelZorozirAudioProcessor;
+
+/** What one pass of a programme through the processor measured. */
+struct StreamingRenderResult
+{
+    juce::int64 framesRead = 0; // from the source; the output has as many
+    int latencySamples = 0;
+    ProgrammeLoudness input, output; // input figures only when everything is measured
+    float pluginMeterLufs = -300.0f; // the plug-in's own integrated reading of its output; -300: none
+    double clippedShare = 0.0;       // of all input samples, 0..1
+    bool sinkFailed = false;
+};
+
+struct StreamingRenderSettings
+{
+    int blockSize = 512; // the host block size the processor is prepared for and fed with
+    ProgrammeMeter::Scope scope = ProgrammeMeter::Scope::everything;
+    /** Called now and then with the frames processed so far (output frames plus the latency). */
+    std::function<void(juce::int64)> progress;
+};
+
+/** Runs a programme through a configured processor the way a host would, in blocks of a fixed
+    size, while reading it from the source and writing the output to the sink piece by piece, so
+    that memory stays the same whatever the length. The output is the processor's output with the
+    reported latency removed and the tail flushed with silence: it has the input's length. The
+    block partition is the same as rendering the whole programme at once, so the output is too. */
+StreamingRenderResult renderStreaming(OstrelZorozirAudioProcessor& processor, FrameSource& source,
+                                      FrameSink* sink, const StreamingRenderSettings& settings);
