@@ -14,13 +14,6 @@ float decibelsToGain(float decibels)
     return std::pow(10.0f, decibels * 0.05f);
 }
 
-std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler(int numChannels)
-{
-    // Three 2x stages of half-band FIR equiripple filters at maximum quality, fractional latency.
-    return std::make_unique<juce::dsp::Oversampling<float>>(
-        (size_t) numChannels, 3, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
-}
-
 /** NaN becomes silence and infinities the largest level the filters take. Without this a single
     NaN from the host would pass every clamp and stay in the oversampler's filters. */
 inline float sanitisedInput(float x)
@@ -35,13 +28,6 @@ void sanitiseInput(float* samples, int numSamples)
         samples[i] = sanitisedInput(samples[i]);
 }
 
-/** The oversampler's delay in whole samples at the host's rate; it depends on the filter design
-    only, not on the rate, the block size or the channel count. */
-int oversamplerLatencySamples()
-{
-    static const int latency = (int) makeOversampler(1)->getLatencyInSamples();
-    return latency;
-}
 } // namespace
 
 OstrelZorozirAudioProcessor::OstrelZorozirAudioProcessor()
@@ -50,7 +36,7 @@ OstrelZorozirAudioProcessor::OstrelZorozirAudioProcessor()
     bindParameterFunctions();
     // JUCE's VST3 wrapper answers a host's latency query made between setupProcessing and
     // activation, before prepareToPlay runs: the latency is known from the start.
-    setLatencySamples(oversamplerLatencySamples());
+    setLatencySamples((int) oversampler.getLatencyInSamples());
 }
 
 OstrelZorozirAudioProcessor::~OstrelZorozirAudioProcessor() = default;
@@ -121,8 +107,7 @@ void OstrelZorozirAudioProcessor::prepareToPlay(double sampleRate, int samplesPe
     const auto channels = juce::jmax(1, getTotalNumOutputChannels());
     const auto blockSize = juce::jmax(1, samplesPerBlock);
 
-    oversampler = makeOversampler(channels);
-    oversampler->initProcessing((size_t) blockSize);
+    oversampler.prepare(channels, blockSize);
 
     envelopeBuffer.setSize(1, blockSize);
     envelopeBuffer.clear();
@@ -135,7 +120,7 @@ void OstrelZorozirAudioProcessor::prepareToPlay(double sampleRate, int samplesPe
 
     preparedBlockSize = blockSize;
     preparedChannels = channels;
-    setLatencySamples((int) oversampler->getLatencyInSamples());
+    setLatencySamples((int) oversampler.getLatencyInSamples());
 
     bypassDelayLine.setSize(channels, getLatencySamples());
     bypassDelayLine.clear();
@@ -187,7 +172,7 @@ void OstrelZorozirAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>&
 
 bool OstrelZorozirAudioProcessor::readyToProcess(juce::AudioBuffer<float>& buffer)
 {
-    if (oversampler == nullptr)
+    if (preparedChannels == 0)
     {
         // Not prepared yet: silence, and nothing else changes.
         buffer.clear();
@@ -235,16 +220,17 @@ void OstrelZorozirAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer,
     for (int channel = 0; channel < numChannels; ++channel)
         sanitiseInput(chunk.getWritePointer(channel), numSamples);
 
-    juce::dsp::AudioBlock<float> block(chunk.getArrayOfWritePointers(), (size_t) numChannels,
-                                       (size_t) numSamples);
-    auto oversampled = oversampler->processSamplesUp(block);
+    oversampler.processSamplesUp(chunk.getArrayOfReadPointers(), numChannels, numSamples);
 
     const auto settings = currentCurveSettings();
-    for (size_t channel = 0; channel < oversampled.getNumChannels(); ++channel)
-        clip_curve::processBlock(oversampled.getChannelPointer(channel), (int) oversampled.getNumSamples(),
-                                 settings);
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto oversampled = oversampler.getOversampledChannel(channel);
+        clip_curve::processBlock(oversampled.even, oversampled.numSamples, settings);
+        clip_curve::processBlock(oversampled.odd, oversampled.numSamples, settings);
+    }
 
-    oversampler->processSamplesDown(block);
+    oversampler.processSamplesDown(chunk.getArrayOfWritePointers(), numChannels);
 
     for (int channel = 0; channel < numChannels; ++channel)
         juce::FloatVectorOperations::clip(chunk.getWritePointer(channel), chunk.getReadPointer(channel),

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include "ArvoAudioProcessor.h"
 #include "AudioListeners.h"
@@ -12,6 +11,7 @@
 #include "Ebu128LoudnessMeter.h"
 #include "EnvelopeFollower.h"
 #include "LevelMeter.h"
+#include "PolyphaseOversampler.h"
 
 /** The clipper: eight-times oversampled drive and threshold clipping, full-scale limiting,
     and the output measurements the editor shows. */
@@ -85,7 +85,7 @@ private:
     // processBlock and processBlockBypassed so that bypass switches in without a gap.
     juce::AudioBuffer<float> bypassDelayLine;
     int bypassDelayPosition = 0;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    PolyphaseOversampler oversampler;
     // What prepareToPlay set up; blocks are cut into chunks of at most preparedBlockSize.
     int preparedBlockSize = 0;
     int preparedChannels = 0;

@@ -2,9 +2,12 @@
 
 #include <limits>
 
+#include <juce_dsp/juce_dsp.h>
+
 #include "ParameterHelpers.h"
 #include "PluginProcessor.h"
 #include "TestHelpers.h"
+#include "TestSignals.h"
 #include "ZorozirParameters.h"
 
 namespace parameters = zorozir_parameters;
@@ -63,6 +66,33 @@ struct ChainFixture : ::testing::Test
     ChainFixture() { processor.prepareToPlay(48000.0, 512); }
     OstrelZorozirAudioProcessor processor;
 };
+
+/** The chain's audio path as it was built on JUCE's oversampler: up, the curve on every
+    oversampled sample, down, full-scale limit. The reference for our own oversampler. */
+juce::AudioBuffer<float> renderWithJucesOversampler(const juce::AudioBuffer<float>& input,
+                                                    const clip_curve::Settings& settings, int blockSize)
+{
+    juce::dsp::Oversampling<float> oversampler((size_t) input.getNumChannels(), 3,
+                                               juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple,
+                                               true, false);
+    oversampler.initProcessing((size_t) blockSize);
+    juce::AudioBuffer<float> output(input);
+    for (int start = 0; start < output.getNumSamples(); start += blockSize)
+    {
+        const auto n = juce::jmin(blockSize, output.getNumSamples() - start);
+        juce::AudioBuffer<float> view(output.getArrayOfWritePointers(), output.getNumChannels(), start, n);
+        juce::dsp::AudioBlock<float> block(view);
+        auto oversampled = oversampler.processSamplesUp(block);
+        for (size_t c = 0; c < oversampled.getNumChannels(); ++c)
+            clip_curve::processBlock(oversampled.getChannelPointer(c), (int) oversampled.getNumSamples(),
+                                     settings);
+        oversampler.processSamplesDown(block);
+        for (int c = 0; c < view.getNumChannels(); ++c)
+            juce::FloatVectorOperations::clip(view.getWritePointer(c), view.getReadPointer(c), -1.0f, 1.0f,
+                                              n);
+    }
+    return output;
+}
 } // namespace
 
 TEST_F(ChainFixture, ReportsTheOversamplersTruncatedLatency)
@@ -71,13 +101,56 @@ TEST_F(ChainFixture, ReportsTheOversamplersTruncatedLatency)
         2, 3, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
     reference.initProcessing(512);
     EXPECT_EQ(processor.getLatencySamples(), (int) reference.getLatencyInSamples());
-    EXPECT_GT(processor.getLatencySamples(), 0);
+    EXPECT_EQ(processor.getLatencySamples(), 64);
 
     LatencyChangeCounter counter;
     processor.addListener(&counter);
-    processor.prepareToPlay(48000.0, 512);
+    for (auto rate : {44100.0, 48000.0, 96000.0, 192000.0})
+    {
+        processor.prepareToPlay(rate, 512);
+        EXPECT_EQ(processor.getLatencySamples(), 64) << rate;
+    }
     EXPECT_EQ(counter.latencyChanges, 0) << "an unchanged latency is not reported again";
     processor.removeListener(&counter);
+}
+
+TEST(ProcessorChain, OutputMatchesTheChainOnJucesOversampler)
+{
+    using testing_support::TestSignal;
+    struct Settings
+    {
+        float saturate, thresholdDb, gainDb, positive, negative;
+    };
+    const Settings settingsCases[] = {
+        {1.0f, 0.0f, 0.0f, 0.1f, 0.1f}, {0.0f, -6.0f, 9.0f, 0.1f, 0.1f}, {1.0f, -3.0f, 6.0f, 2.0f, 0.4f}};
+    float worst = 0.0f;
+    for (auto rate : {44100.0, 96000.0})
+        for (auto channels : {1, 2})
+            for (const auto& settings : settingsCases)
+                for (auto kind : {TestSignal::whiteNoise, TestSignal::squareWave, TestSignal::sineSweep})
+                {
+                    OstrelZorozirAudioProcessor processor;
+                    juce::AudioProcessor::BusesLayout layout;
+                    layout.inputBuses.add(juce::AudioChannelSet::canonicalChannelSet(channels));
+                    layout.outputBuses.add(juce::AudioChannelSet::canonicalChannelSet(channels));
+                    ASSERT_TRUE(processor.setBusesLayout(layout));
+                    setRanged(processor, parameters::saturate.id, settings.saturate);
+                    setRanged(processor, parameters::threshold.id, settings.thresholdDb);
+                    setRanged(processor, parameters::gain.id, settings.gainDb);
+                    setRanged(processor, parameters::positive.id, settings.positive);
+                    setRanged(processor, parameters::negative.id, settings.negative);
+                    processor.prepareToPlay(rate, 480);
+
+                    const auto input = testing_support::makeTestSignal(kind, channels, 6000, rate);
+                    const auto expected =
+                        renderWithJucesOversampler(input, processor.currentCurveSettings(), 480);
+                    const auto output = render(processor, input, 480);
+                    for (int c = 0; c < channels; ++c)
+                        for (int i = 0; i < input.getNumSamples(); ++i)
+                            worst = juce::jmax(worst,
+                                               std::abs(output.getSample(c, i) - expected.getSample(c, i)));
+                    ASSERT_LE(worst, 2.0e-6f) << testing_support::nameOf(kind) << " at " << rate << " Hz";
+                }
 }
 
 TEST_F(ChainFixture, DcSettlesOnTheClipCurve)
