@@ -78,21 +78,9 @@ void OstrelZorozirAudioProcessor::bindParameterFunctions()
         parameters::gain.id, [this](float decibels) { inputGain.store(decibelsToGain(decibels), relaxed); },
         true);
     state.bindToFunction(
-        parameters::positive.id,
-        [this](float drive)
-        {
-            positiveDrive.store(drive, relaxed);
-            positiveNormaliser.store(1.0f / std::tanh(drive), relaxed);
-        },
-        true);
+        parameters::positive.id, [this](float drive) { positiveDrive.store(drive, relaxed); }, true);
     state.bindToFunction(
-        parameters::negative.id,
-        [this](float drive)
-        {
-            negativeDrive.store(drive, relaxed);
-            negativeNormaliser.store(1.0f / std::tanh(drive), relaxed);
-        },
-        true);
+        parameters::negative.id, [this](float drive) { negativeDrive.store(drive, relaxed); }, true);
     state.bindToFunction(
         parameters::saturate.id, [this](float on) { saturationEnabled.store(on != 0.0f, relaxed); }, true);
 }
@@ -108,6 +96,7 @@ void OstrelZorozirAudioProcessor::prepareToPlay(double sampleRate, int samplesPe
     const auto blockSize = juce::jmax(1, samplesPerBlock);
 
     oversampler.prepare(channels, blockSize);
+    curveSettings.prepare(sampleRate, PolyphaseOversampler::factor, publishedSettings());
 
     envelopeBuffer.setSize(1, blockSize);
     envelopeBuffer.clear();
@@ -129,17 +118,23 @@ void OstrelZorozirAudioProcessor::prepareToPlay(double sampleRate, int samplesPe
 
 void OstrelZorozirAudioProcessor::releaseResources() {}
 
-clip_curve::Settings OstrelZorozirAudioProcessor::currentCurveSettings() const
+clip_curve::Settings OstrelZorozirAudioProcessor::publishedSettings() const
 {
     constexpr auto relaxed = std::memory_order_relaxed;
     clip_curve::Settings settings;
     settings.saturationEnabled = saturationEnabled.load(relaxed);
     settings.positiveDrive = positiveDrive.load(relaxed);
     settings.negativeDrive = negativeDrive.load(relaxed);
-    settings.positiveNormaliser = positiveNormaliser.load(relaxed);
-    settings.negativeNormaliser = negativeNormaliser.load(relaxed);
     settings.threshold = threshold.load(relaxed);
     settings.inputGain = inputGain.load(relaxed);
+    return settings;
+}
+
+clip_curve::Settings OstrelZorozirAudioProcessor::currentCurveSettings() const
+{
+    auto settings = publishedSettings();
+    settings.positiveNormaliser = clip_curve::normaliserFor(settings.positiveDrive);
+    settings.negativeNormaliser = clip_curve::normaliserFor(settings.negativeDrive);
     return settings;
 }
 
@@ -222,13 +217,7 @@ void OstrelZorozirAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer,
 
     oversampler.processSamplesUp(chunk.getArrayOfReadPointers(), numChannels, numSamples);
 
-    const auto settings = currentCurveSettings();
-    for (int channel = 0; channel < numChannels; ++channel)
-    {
-        const auto oversampled = oversampler.getOversampledChannel(channel);
-        clip_curve::processBlock(oversampled.even, oversampled.numSamples, settings);
-        clip_curve::processBlock(oversampled.odd, oversampled.numSamples, settings);
-    }
+    applyCurve(numChannels, numSamples);
 
     oversampler.processSamplesDown(chunk.getArrayOfWritePointers(), numChannels);
 
@@ -241,6 +230,31 @@ void OstrelZorozirAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer,
 
     if (auto* listener = outputListener.load())
         followOutputEnvelope(chunk, *listener);
+}
+
+void OstrelZorozirAudioProcessor::applyCurve(int numChannels, int numSamples)
+{
+    curveSettings.setTargets(publishedSettings());
+    const bool moving = curveSettings.isMoving();
+    const auto ramp = curveSettings.getRamp();
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        // The halves hold the eight-times stream's even and odd samples: sample i of a half is
+        // step 2i + 1 or 2i + 2 of the block's ramp.
+        const auto oversampled = oversampler.getOversampledChannel(channel);
+        if (moving)
+        {
+            clip_curve::processRampedBlock(oversampled.even, oversampled.numSamples, 0, 2, ramp);
+            clip_curve::processRampedBlock(oversampled.odd, oversampled.numSamples, 1, 2, ramp);
+        }
+        else
+        {
+            clip_curve::processBlock(oversampled.even, oversampled.numSamples, curveSettings.getTarget());
+            clip_curve::processBlock(oversampled.odd, oversampled.numSamples, curveSettings.getTarget());
+        }
+    }
+    curveSettings.advance(numSamples * PolyphaseOversampler::factor);
 }
 
 void OstrelZorozirAudioProcessor::followOutputEnvelope(const juce::AudioBuffer<float>& chunk,

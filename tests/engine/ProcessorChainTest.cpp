@@ -4,6 +4,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "BlockRendering.h"
 #include "ParameterHelpers.h"
 #include "PluginProcessor.h"
 #include "TestHelpers.h"
@@ -11,25 +12,11 @@
 #include "ZorozirParameters.h"
 
 namespace parameters = zorozir_parameters;
+using testing_support::renderInBlocks;
 using testing_support::setRanged;
 
 namespace
 {
-
-/** Runs a whole signal through the processor in blocks and returns the output. */
-juce::AudioBuffer<float> render(OstrelZorozirAudioProcessor& processor, const juce::AudioBuffer<float>& input,
-                                int blockSize)
-{
-    juce::AudioBuffer<float> output(input);
-    juce::MidiBuffer midi;
-    for (int start = 0; start < output.getNumSamples(); start += blockSize)
-    {
-        const auto n = juce::jmin(blockSize, output.getNumSamples() - start);
-        juce::AudioBuffer<float> view(output.getArrayOfWritePointers(), output.getNumChannels(), start, n);
-        processor.processBlock(view, midi);
-    }
-    return output;
-}
 
 juce::AudioBuffer<float> constant(int channels, int samples, float value)
 {
@@ -144,7 +131,7 @@ TEST(ProcessorChain, OutputMatchesTheChainOnJucesOversampler)
                     const auto input = testing_support::makeTestSignal(kind, channels, 6000, rate);
                     const auto expected =
                         renderWithJucesOversampler(input, processor.currentCurveSettings(), 480);
-                    const auto output = render(processor, input, 480);
+                    const auto output = renderInBlocks(processor, input, 480);
                     for (int c = 0; c < channels; ++c)
                         for (int i = 0; i < input.getNumSamples(); ++i)
                             worst = juce::jmax(worst,
@@ -165,7 +152,7 @@ TEST_F(ChainFixture, DcSettlesOnTheClipCurve)
     for (auto c : {Case{0.8f, 0.687502f}, Case{2.0f, 0.875001f}, Case{-0.8f, -0.687502f}, Case{0.3f, 0.3f}})
     {
         processor.prepareToPlay(48000.0, 512);
-        const auto out = render(processor, constant(2, 48000, c.input), 512);
+        const auto out = renderInBlocks(processor, constant(2, 48000, c.input), 512);
         EXPECT_NEAR(out.getSample(0, 47999), c.settled, 1e-3f) << c.input;
         EXPECT_NEAR(out.getSample(1, 40000), c.settled, 1e-3f) << c.input;
     }
@@ -185,7 +172,7 @@ TEST_F(ChainFixture, BelowThresholdTheOutputIsTheDelayedInput)
             input.setSample(
                 c, i, 0.5f * std::sin(2.0f * juce::MathConstants<float>::pi * 997.0f * (float) i / 48000.0f));
 
-    const auto out = render(processor, input, 512);
+    const auto out = renderInBlocks(processor, input, 512);
     // The latency is fractional: compare with the input delayed by it, read between samples.
     float worst = 0.0f;
     for (int i = 4096; i < input.getNumSamples(); ++i)
@@ -226,7 +213,7 @@ TEST_F(ChainFixture, OutputStaysWithinFullScaleForAnyInput)
                 input.setSample(c, i, x);
             }
 
-        const auto out = render(processor, input, 480);
+        const auto out = renderInBlocks(processor, input, 480);
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < out.getNumSamples(); ++i)
             {
@@ -242,21 +229,21 @@ TEST_F(ChainFixture, RecoversAfterANaN)
 {
     setRanged(processor, parameters::saturate.id, 0.0f);
     auto quiet = constant(2, 4800, 0.25f);
-    render(processor, quiet, 512);
+    renderInBlocks(processor, quiet, 512);
 
     auto poisoned = constant(2, 512, 0.25f);
     poisoned.setSample(0, 100, std::numeric_limits<float>::quiet_NaN());
     poisoned.setSample(1, 200, std::numeric_limits<float>::infinity());
-    render(processor, poisoned, 512);
+    renderInBlocks(processor, poisoned, 512);
 
-    const auto after = render(processor, constant(2, 4800, 0.25f), 512);
+    const auto after = renderInBlocks(processor, constant(2, 4800, 0.25f), 512);
     const auto latency = processor.getLatencySamples();
     for (int i = latency + 2; i < after.getNumSamples(); ++i)
         ASSERT_NEAR(after.getSample(0, i), 0.25f, 1e-3f) << i;
 
     // The meters keep measuring real values.
     for (int i = 0; i < 40; ++i)
-        render(processor, constant(2, 4800, 0.25f), 512);
+        renderInBlocks(processor, constant(2, 4800, 0.25f), 512);
     const auto loudness = processor.loudnessMeter.getIntegratedLoudness();
     EXPECT_TRUE(std::isfinite(loudness));
     EXPECT_GT(loudness, -300.0f);
@@ -302,7 +289,7 @@ TEST_F(ChainFixture, EnvelopeFollowsTheMonoSumOnlyWhileAListenerIsSet)
     }
     EnvelopeRecorder recorder;
     processor.outputListener = &recorder;
-    render(processor, input, 512);
+    renderInBlocks(processor, input, 512);
     EXPECT_LT(std::abs(recorder.values.getLast()), 1e-3f);
 
     auto mono = constant(1, 4800, 0.4f);
@@ -310,7 +297,7 @@ TEST_F(ChainFixture, EnvelopeFollowsTheMonoSumOnlyWhileAListenerIsSet)
     monoProcessor.prepareToPlay(48000.0, 512);
     EnvelopeRecorder monoRecorder;
     monoProcessor.outputListener = &monoRecorder;
-    render(monoProcessor, mono, 512);
+    renderInBlocks(monoProcessor, mono, 512);
     EXPECT_NEAR(monoRecorder.values.getLast(), 0.4f, 1e-3f);
     processor.outputListener = nullptr;
 }
@@ -333,7 +320,7 @@ TEST(ProcessorChain, SixChannelsAreAllClippedAndNotMetered)
     } meterListener;
     processor.outputMeter.addListener(&meterListener);
 
-    const auto out = render(processor, constant(6, 9600, 3.0f), 512);
+    const auto out = renderInBlocks(processor, constant(6, 9600, 3.0f), 512);
     for (int c = 0; c < 6; ++c)
         EXPECT_NEAR(out.getSample(c, 9000), 0.999999f, 1e-3f) << c;
     processor.outputMeter.timerCallback();
@@ -343,7 +330,7 @@ TEST(ProcessorChain, SixChannelsAreAllClippedAndNotMetered)
 
 TEST_F(ChainFixture, LoudnessResetFromTheMessageThread)
 {
-    render(processor, constant(2, 48000, 0.3f), 512);
+    renderInBlocks(processor, constant(2, 48000, 0.3f), 512);
     EXPECT_GT(processor.loudnessMeter.getIntegratedLoudness(), -300.0f);
     processor.resetLoudness();
     EXPECT_EQ(processor.loudnessMeter.getIntegratedLoudness(), -300.0f);

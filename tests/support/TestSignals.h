@@ -62,4 +62,19 @@ inline juce::AudioBuffer<float> makeTestSignal(TestSignal signal, int channels, 
     return buffer;
 }
 
+/** A sine of the given peak amplitude, the same on every channel. */
+inline juce::AudioBuffer<float> makeSine(int channels, int samples, double sampleRate, double frequency,
+                                         float amplitude)
+{
+    juce::AudioBuffer<float> buffer(channels, samples);
+    for (int i = 0; i < samples; ++i)
+    {
+        const auto x =
+            amplitude * (float) std::sin(juce::MathConstants<double>::twoPi * frequency * i / sampleRate);
+        for (int c = 0; c < channels; ++c)
+            buffer.setSample(c, i, x);
+    }
+    return buffer;
+}
+
 } // namespace testing_support
