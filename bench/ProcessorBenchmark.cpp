@@ -51,7 +51,8 @@ juce::AudioBuffer<float> testSignal(int channels, int blockSize)
     return buffer;
 }
 
-void chain(benchmark::State& state, Setup setup, bool saturate)
+/** moving: the gain changes before every block, so the curve ramps all the time. */
+void chain(benchmark::State& state, Setup setup, bool saturate, bool moving)
 {
     OstrelZorozirAudioProcessor processor;
     processor.outputMeter.stopTimer();
@@ -67,8 +68,13 @@ void chain(benchmark::State& state, Setup setup, bool saturate)
     juce::AudioBuffer<float> buffer(setup.channels, setup.blockSize);
     juce::MidiBuffer midi;
 
+    auto& gain = processor.state.getParameter(parameters::gain.id);
+    bool louder = false;
+
     for (auto _ : state)
     {
+        if (moving)
+            gain.setValue((louder = !louder) ? 0.6f : 0.4f);
         buffer.makeCopyOf(signal, true);
         processor.processBlock(buffer, midi);
         benchmark::DoNotOptimize(buffer.getReadPointer(0));
@@ -149,16 +155,22 @@ std::vector<RatioReporter::Ratio> registerBenchmarks()
             references.push_back(setup.referenceName());
             add(setup.referenceName(), juceOversamplerAlone, setup);
         }
-        add("ChainSaturationOn/" + setup.name(), chain, setup, true);
+        add("ChainSaturationOn/" + setup.name(), chain, setup, true, false);
         ratios.push_back({"ChainSaturationOn/" + setup.name(), setup.referenceName(),
                           "processBlock, saturation on, " + setup.name() + " / JUCE oversampler", 0.40,
                           false});
     }
 
-    add("ChainSaturationOff/" + mainSetup.name(), chain, mainSetup, false);
+    add("ChainSaturationOff/" + mainSetup.name(), chain, mainSetup, false, false);
     ratios.push_back({"ChainSaturationOff/" + mainSetup.name(), mainSetup.referenceName(),
                       "processBlock, saturation off, " + mainSetup.name() + " / JUCE oversampler", 0.40,
                       false});
+
+    add("ChainSaturationOnMoving/" + mainSetup.name(), chain, mainSetup, true, true);
+    ratios.push_back(
+        {"ChainSaturationOnMoving/" + mainSetup.name(), mainSetup.referenceName(),
+         "processBlock, saturation on, gain ramping, " + mainSetup.name() + " / JUCE oversampler",
+         RatioReporter::noTarget, false});
 
     add("OurOversampler/stereo/512", ourOversamplerAlone, mainSetup);
     ratios.push_back({"OurOversampler/stereo/512", mainSetup.referenceName(),
