@@ -16,9 +16,24 @@ const SecondOrderIIRFilter::Coefficients rlbFilter48k{1.0, -2.0, 1.0, -1.9900474
 const SecondOrderIIRFilter::Prototype rlbFilterPrototype{0.5003270373250421, 1.0049948987146884, 0.0, 0.0,
                                                          0.0024959607321996717};
 
-double weightForChannel(int index)
+/** BS.1770's weight of a channel by where it plays: the low-frequency effects channel is left
+    out, surrounds beside and just behind the listener weigh 1.41, the others 1. */
+double weightForChannel(juce::AudioChannelSet::ChannelType type)
 {
-    return (index == 3 || index == 4) ? 1.41 : 1.0;
+    using Set = juce::AudioChannelSet;
+    switch (type)
+    {
+        case Set::LFE:
+        case Set::LFE2:
+            return 0.0;
+        case Set::leftSurround:
+        case Set::rightSurround:
+        case Set::leftSurroundSide:
+        case Set::rightSurroundSide:
+            return 1.41;
+        default:
+            return 1.0;
+    }
 }
 } // namespace
 
@@ -63,10 +78,18 @@ void Ebu128LoudnessMeter::prepareToPlay(double sampleRate, int numberOfInputChan
     bins.assign((size_t) numberOfInputChannels, std::vector<double>((size_t) numberOfBins, 0.0));
     meanSquare400ms.assign((size_t) numberOfInputChannels, 0.0);
     channelWeights.resize((size_t) numberOfInputChannels);
-    for (int c = 0; c < numberOfInputChannels; ++c)
-        channelWeights[(size_t) c] = weightForChannel(c);
+    setChannelLayout(juce::AudioChannelSet::canonicalChannelSet(numberOfInputChannels));
 
     reset();
+}
+
+void Ebu128LoudnessMeter::setChannelLayout(const juce::AudioChannelSet& layout)
+{
+    // Channels without a known place count as the usual layout for their number.
+    const auto& named =
+        layout.isDiscreteLayout() ? juce::AudioChannelSet::canonicalChannelSet(layout.size()) : layout;
+    for (size_t c = 0; c < channelWeights.size(); ++c)
+        channelWeights[c] = (int) c < named.size() ? weightForChannel(named.getTypeOfChannel((int) c)) : 1.0;
 }
 
 void Ebu128LoudnessMeter::reset()

@@ -27,6 +27,11 @@ public:
     void prepareToPlay(double sampleRate, int numberOfInputChannels, int estimatedSamplesPerBlock,
                        int expectedRequestRate);
 
+    /** Weighs each channel by its place in the layout (left, right and centre 1, surrounds 1.41,
+        the LFE not at all); prepareToPlay starts from the usual layout for the channel count.
+        Call after prepareToPlay, not concurrently with processBlock. */
+    void setChannelLayout(const juce::AudioChannelSet& layout);
+
     /** Measures one block; the buffer is not changed. */
     void processBlock(const juce::AudioBuffer<float>& buffer);
 

@@ -106,6 +106,7 @@ void OstrelZorozirAudioProcessor::prepareToPlay(double sampleRate, int samplesPe
     outputEnvelope.setReleaseTime(0.08);
 
     loudnessMeter.prepareToPlay(sampleRate, channels, blockSize, 30);
+    loudnessMeter.setChannelLayout(getChannelLayoutOfBus(false, 0));
 
     preparedBlockSize = blockSize;
     preparedChannels = channels;
@@ -114,6 +115,9 @@ void OstrelZorozirAudioProcessor::prepareToPlay(double sampleRate, int samplesPe
     bypassDelayLine.setSize(channels, getLatencySamples());
     bypassDelayLine.clear();
     bypassDelayPosition = 0;
+
+    // An LV2 host learns the values it starts from when the plug-in is activated.
+    announceParameterValuesToLv2Host();
 }
 
 void OstrelZorozirAudioProcessor::releaseResources() {}
@@ -265,8 +269,9 @@ void OstrelZorozirAudioProcessor::followOutputEnvelope(const juce::AudioBuffer<f
     const auto* right = chunk.getReadPointer(chunk.getNumChannels() > 1 ? 1 : 0);
     auto* envelope = envelopeBuffer.getWritePointer(0);
 
+    // The louder channel, so that a clip on one side, or in opposite phase, shows at its level.
     for (int i = 0; i < numSamples; ++i)
-        envelope[i] = (float) outputEnvelope.process(std::abs((left[i] + right[i]) * 0.5f));
+        envelope[i] = (float) outputEnvelope.process(std::max(std::abs(left[i]), std::abs(right[i])));
 
     listener.updateOutput(envelopeBuffer, numSamples);
 }
@@ -315,7 +320,9 @@ int OstrelZorozirAudioProcessor::getCurrentProgram()
 void OstrelZorozirAudioProcessor::setCurrentProgram(int) {}
 const juce::String OstrelZorozirAudioProcessor::getProgramName(int)
 {
-    return {};
+    // Hosts list the one program by name (VST3 program lists, LV2 presets); a blank name shows as
+    // an empty entry.
+    return "Default";
 }
 void OstrelZorozirAudioProcessor::changeProgramName(int, const juce::String&) {}
 

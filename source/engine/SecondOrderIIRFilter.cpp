@@ -1,5 +1,6 @@
 #include "SecondOrderIIRFilter.h"
 
+#include <algorithm>
 #include <cmath>
 
 SecondOrderIIRFilter::SecondOrderIIRFilter(Coefficients at48kHz, Prototype prototypeToUse)
@@ -12,7 +13,10 @@ SecondOrderIIRFilter::SecondOrderIIRFilter(Coefficients at48kHz, Prototype proto
 SecondOrderIIRFilter::Coefficients SecondOrderIIRFilter::coefficientsFor(const Prototype& p,
                                                                          double sampleRate)
 {
-    const auto K = std::tan(p.arctanK * 48000.0 / sampleRate);
+    // Below about twice the filter's corner frequency the tangent's argument would pass pi/2 and
+    // the filter turn unstable; there the corner stays just below the Nyquist frequency.
+    const auto K =
+        std::tan(std::min(p.arctanK * 48000.0 / sampleRate, 0.49 * juce::MathConstants<double>::pi));
     const auto K2 = K * K;
     const auto a0 = K2 + K / p.Q + 1.0;
 

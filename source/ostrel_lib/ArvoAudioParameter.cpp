@@ -33,6 +33,12 @@ float ArvoAudioParameter::getValue() const
 
 void ArvoAudioParameter::setValue(float newValue)
 {
+    // Hosts pass on whatever their automation holds: a value that is no number is no change,
+    // and one beyond the ends is the end.
+    if (!std::isfinite(newValue))
+        return;
+    newValue = juce::jlimit(0.0f, 1.0f, newValue);
+
     if (newValue == getValue())
         return;
 
@@ -240,18 +246,30 @@ void ArvoAudioParameter::sliderValueChanged(juce::Slider* changedSlider)
 
 void ArvoAudioParameter::sliderDragStarted(juce::Slider*)
 {
-    if (!suppressGestures && !ignoreControlCallbacks)
+    // Drags come from the mouse alone; a host value arriving meanwhile on another thread must not
+    // swallow the begin or the end, or the host is left with an open or an unmatched gesture.
+    if (!suppressGestures && !gestureOpen)
+    {
+        gestureOpen = true;
         beginChangeGesture();
+    }
 
     callListeners([this](Listener& l) { l.parameterChangedFromUIStart(*this); });
 }
 
 void ArvoAudioParameter::sliderDragEnded(juce::Slider*)
 {
-    if (!suppressGestures && !ignoreControlCallbacks)
-        endChangeGesture();
-
+    endGestureIfOpen();
     callListeners([this](Listener& l) { l.parameterChangedFromUIEnd(*this); });
+}
+
+void ArvoAudioParameter::endGestureIfOpen()
+{
+    if (gestureOpen)
+    {
+        gestureOpen = false;
+        endChangeGesture();
+    }
 }
 
 void ArvoAudioParameter::buttonStateChanged(juce::Button*) {}
@@ -316,6 +334,8 @@ void ArvoAudioParameter::bindLinked(juce::ComboBox* comboBoxToBind)
 
 void ArvoAudioParameter::unBind()
 {
+    // A control taken away in the middle of a drag ends its gesture.
+    endGestureIfOpen();
     valueLabel = nullptr;
 
     auto release = [this](auto*& control)

@@ -51,6 +51,8 @@ public:
     ~ArvoAudioParameter() override;
 
     float getValue() const override;
+    /** Takes a normalised value on any thread; ignores one that is not finite and clamps others
+        to 0..1. */
     void setValue(float newValue) override;
     /** Stores a value from a state document without calling bound functions or listeners; the
         bound slider or button follows when this runs on the message thread. */
@@ -135,7 +137,10 @@ private:
     template <typename Callback>
     void callListeners(Callback&& callback);
     bool sliderIsDisabled() const;
+    void endGestureIfOpen();
 
+    // Whether a drag of the bound slider has begun a gesture that has not ended; message thread.
+    bool gestureOpen = false;
     // The current normalised value: written by setValue on any thread, read everywhere.
     std::atomic<float> currentValue;
     // Mirror of currentValue for JUCE's Value system; written on the message thread only.

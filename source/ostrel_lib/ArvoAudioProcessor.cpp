@@ -140,6 +140,17 @@ void ArvoAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
     };
     uiWidth = sizeFrom("UIWidth");
     uiHeight = sizeFrom("UIHeight");
+
+    announceParameterValuesToLv2Host();
+}
+
+void ArvoAudioProcessor::announceParameterValuesToLv2Host()
+{
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners(parameter->getValue());
 }
 
 void ArvoAudioProcessor::beforePresetLoaded()

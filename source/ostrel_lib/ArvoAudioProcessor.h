@@ -41,6 +41,12 @@ public:
     virtual float LoadingOldParameterValueFromPreset(const juce::String& parameterID, float value,
                                                      int documentVersion);
 
+    /** In the LV2 build, tells the host every parameter's current value. JUCE's LV2 wrapper passes
+        a value to the host only when the parameter's listeners hear of it, which neither a new
+        instance nor a state load does; other formats read the values themselves and see nothing
+        here, so a VST3 host is not told of edits during a load. */
+    void announceParameterValuesToLv2Host();
+
     /** The state document inside a host block, or null when the block is not one we accept:
         too short, another leading number, a length of 0 or more than the block holds, or text
         that the strict document reader does not accept. */

@@ -72,9 +72,9 @@ void PluginState::applyParameters(const juce::XmlElement& document)
         auto value = document.hasAttribute(parameter->parameterID)
                          ? (float) document.getDoubleAttribute(parameter->parameterID)
                          : parameter->getDefaultValue();
-        // "nan", "inf" or a number beyond float range in a document is no value at all.
-        if (!std::isfinite(value))
-            value = parameter->getDefaultValue();
+        // "nan", "inf" or a number beyond float range in a document is no value at all, and a
+        // value beyond the ends is the end, as for a host's value.
+        value = std::isfinite(value) ? juce::jlimit(0.0f, 1.0f, value) : parameter->getDefaultValue();
 
         if (!parameter->loadSilently)
         {

@@ -2,6 +2,7 @@
 
 #include <ebur128.h>
 
+#include <optional>
 #include <vector>
 
 #include "Ebu128LoudnessMeter.h"
@@ -15,12 +16,16 @@ struct Segment
     std::vector<double> channelLevelsDb; // -inf for a silent channel
 };
 
-/** Feeds segments of 1 kHz sines through the meter in blocks of 512 and returns the result. */
-float measureSines(double sampleRate, const std::vector<Segment>& segments)
+/** Feeds segments of 1 kHz sines through the meter in blocks of 512 and returns the result. The
+    channels play as the layout says, or as the usual layout for their number. */
+float measureSines(double sampleRate, const std::vector<Segment>& segments,
+                   std::optional<juce::AudioChannelSet> layout = {})
 {
     const auto channels = (int) segments.front().channelLevelsDb.size();
     Ebu128LoudnessMeter meter;
     meter.prepareToPlay(sampleRate, channels, 512, 30);
+    if (layout)
+        meter.setChannelLayout(*layout);
 
     juce::AudioBuffer<float> block(channels, 512);
     long long sampleIndex = 0;
@@ -73,6 +78,8 @@ TEST(LoudnessMeter, Tech3341IntegratedLoudnessCases)
          -23.0f},
         {"case 5", stereo({{20.0, -26.0}, {20.1, -20.0}, {20.0, -26.0}}), -23.0f},
         {"case 6 (5.0)", {{20.0, {-28.0, -28.0, -24.0, -30.0, -30.0}}}, -23.0f},
+        // 5.1 puts the LFE fourth, before the surrounds; it does not count.
+        {"case 6 (5.1)", {{20.0, {-28.0, -28.0, -24.0, -20.0, -30.0, -30.0}}}, -23.0f},
     };
 
     for (auto rate : {48000.0, 44100.0, 96000.0})
@@ -133,18 +140,38 @@ TEST(LoudnessMeter, ResetStartsANewMeasurement)
     EXPECT_GT(meter.getIntegratedLoudness(), -20.0f);
 }
 
-TEST(LoudnessMeter, SurroundChannelsWeighMore)
+TEST(LoudnessMeter, ChannelsWeighByTheirPlace)
 {
-    // The same sine on channel 3 alone reads 10 log10(1.41) LU louder than on channel 2 alone.
-    auto level = [](int loudChannel)
+    // The same sine on one channel alone: surrounds beside and just behind the listener read
+    // 10 log10(1.41) LU above the front channels, rears as the front, the LFE not at all.
+    auto level = [](int loudChannel, int numChannels, std::optional<juce::AudioChannelSet> layout = {})
     {
-        std::vector<double> levels(6, -1000.0);
+        std::vector<double> levels((size_t) numChannels, -1000.0);
         levels[(size_t) loudChannel] = -20.0;
-        return measureSines(48000.0, {{10.0, levels}});
+        return measureSines(48000.0, {{10.0, levels}}, layout);
     };
-    EXPECT_NEAR(level(3) - level(2), 10.0f * std::log10(1.41f), 0.1f);
-    EXPECT_NEAR(level(4), level(3), 0.01f);
-    EXPECT_NEAR(level(5), level(2), 0.01f);
+    const auto front = level(0, 2);
+    const auto surroundGain = 10.0f * std::log10(1.41f);
+
+    struct Case
+    {
+        const char* layout;
+        int channel, numChannels;
+        float aboveFront;
+    };
+    const Case cases[] = {
+        {"5.0 centre", 2, 5, 0.0f},       {"5.0 Ls", 3, 5, surroundGain}, {"5.0 Rs", 4, 5, surroundGain},
+        {"5.1 centre", 2, 6, 0.0f},       {"5.1 Ls", 4, 6, surroundGain}, {"5.1 Rs", 5, 6, surroundGain},
+        {"7.1 side", 4, 8, surroundGain}, {"7.1 rear", 7, 8, 0.0f},       {"quad Rs", 3, 4, surroundGain},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(level(c.channel, c.numChannels) - front, c.aboveFront, 0.05f) << c.layout;
+
+    EXPECT_EQ(level(3, 6), Ebu128LoudnessMeter::noValue) << "the LFE alone is silence";
+    EXPECT_EQ(level(3, 6, juce::AudioChannelSet::discreteChannels(6)), Ebu128LoudnessMeter::noValue)
+        << "unnamed channels play as the usual layout for their number";
+    EXPECT_NEAR(level(3, 6, juce::AudioChannelSet::create6point0()) - front, surroundGain, 0.05f)
+        << "6.0 has no LFE: its fourth channel is a surround";
 
     // Channels beyond those prepared are neither filtered nor counted.
     Ebu128LoudnessMeter meter;
@@ -181,6 +208,22 @@ TEST(LoudnessMeter, FilterCoefficientsPerRate)
     const auto expected = SecondOrderIIRFilter::coefficientsFor(prototype, 44100.0);
     EXPECT_EQ(at44k.b0, expected.b0);
     EXPECT_NE(at44k.b0, reference.b0);
+}
+
+TEST(LoudnessMeter, KWeightingStaysStableAtLowRates)
+{
+    for (auto rate : {1000.0, 2000.0, 3000.0, 3500.0, 8000.0})
+    {
+        Ebu128LoudnessMeter meter;
+        meter.prepareToPlay(rate, 1, 100, 10);
+        juce::AudioBuffer<float> block(1, 100);
+        for (int i = 0; i < 100; ++i)
+            block.setSample(0, i, 0.5f * std::sin(0.3f * (float) i));
+        for (int b = 0; b < (int) rate / 10; ++b)
+            meter.processBlock(block);
+        const auto loudness = meter.getIntegratedLoudness();
+        EXPECT_TRUE(loudness > -30.0f && loudness < 0.0f) << loudness << " LUFS at " << rate << " Hz";
+    }
 }
 
 TEST(LoudnessMeter, AgreesWithLibebur128OnNoiseAndMusicLikeSignals)

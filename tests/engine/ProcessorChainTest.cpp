@@ -249,6 +249,26 @@ TEST_F(ChainFixture, RecoversAfterANaN)
     EXPECT_GT(loudness, -300.0f);
 }
 
+TEST_F(ChainFixture, HostileParameterValuesLeaveTheMeasurementsFinite)
+{
+    EnvelopeRecorder recorder;
+    processor.outputListener = &recorder;
+    for (auto* parameter : processor.getParameters())
+        for (auto value : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), -1.0f, 2.0f})
+        {
+            parameter->setValue(value);
+            renderInBlocks(processor, constant(2, 2048, 0.5f), 512);
+        }
+    processor.outputListener = nullptr;
+
+    for (auto envelope : recorder.values)
+        ASSERT_TRUE(std::isfinite(envelope));
+    EXPECT_GT(recorder.values.getLast(), 0.1f);
+    EXPECT_TRUE(std::isfinite(processor.loudnessMeter.getIntegratedLoudness()));
+    EXPECT_GT(processor.loudnessMeter.getIntegratedLoudness(), -300.0f);
+}
+
 TEST(ProcessorChain, UnpreparedProcessorOutputsSilence)
 {
     OstrelZorozirAudioProcessor processor;
@@ -278,19 +298,28 @@ TEST_F(ChainFixture, LongBlocksRunInChunksOfThePreparedSize)
     processor.outputListener = nullptr;
 }
 
-TEST_F(ChainFixture, EnvelopeFollowsTheMonoSumOnlyWhileAListenerIsSet)
+TEST(ProcessorChain, EnvelopeFollowsTheLouderChannel)
 {
-    // Opposite channels cancel in the mono sum.
-    juce::AudioBuffer<float> input(2, 4800);
-    for (int i = 0; i < 4800; ++i)
+    // A full-scale clip on the left alone, and opposite phase on both channels, show at their level.
+    struct Case
     {
-        input.setSample(0, i, 0.4f);
-        input.setSample(1, i, -0.4f);
+        float left, right, envelope;
+    };
+    for (const auto& c : {Case{3.0f, 0.0f, 0.999999f}, Case{0.0f, -3.0f, 0.999999f}, Case{0.4f, -0.4f, 0.4f}})
+    {
+        juce::AudioBuffer<float> input(2, 4800);
+        for (int i = 0; i < 4800; ++i)
+        {
+            input.setSample(0, i, c.left);
+            input.setSample(1, i, c.right);
+        }
+        OstrelZorozirAudioProcessor fresh;
+        fresh.prepareToPlay(48000.0, 512);
+        EnvelopeRecorder recorder;
+        fresh.outputListener = &recorder;
+        renderInBlocks(fresh, input, 512);
+        EXPECT_NEAR(recorder.values.getLast(), c.envelope, 1e-3f) << c.left << " / " << c.right;
     }
-    EnvelopeRecorder recorder;
-    processor.outputListener = &recorder;
-    renderInBlocks(processor, input, 512);
-    EXPECT_LT(std::abs(recorder.values.getLast()), 1e-3f);
 
     auto mono = constant(1, 4800, 0.4f);
     OstrelZorozirAudioProcessor monoProcessor;
@@ -299,7 +328,6 @@ TEST_F(ChainFixture, EnvelopeFollowsTheMonoSumOnlyWhileAListenerIsSet)
     monoProcessor.outputListener = &monoRecorder;
     renderInBlocks(monoProcessor, mono, 512);
     EXPECT_NEAR(monoRecorder.values.getLast(), 0.4f, 1e-3f);
-    processor.outputListener = nullptr;
 }
 
 TEST(ProcessorChain, SixChannelsAreAllClippedAndNotMetered)
@@ -326,6 +354,28 @@ TEST(ProcessorChain, SixChannelsAreAllClippedAndNotMetered)
     processor.outputMeter.timerCallback();
     EXPECT_EQ(meterListener.calls, 0);
     processor.outputMeter.removeListener(&meterListener);
+}
+
+TEST(ProcessorChain, LoudnessLeavesTheLfeOfA51LayoutOut)
+{
+    for (const auto& set :
+         {juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::discreteChannels(6)})
+    {
+        OstrelZorozirAudioProcessor processor;
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add(set);
+        layout.outputBuses.add(set);
+        ASSERT_TRUE(processor.setBusesLayout(layout));
+        processor.prepareToPlay(48000.0, 512);
+
+        juce::AudioBuffer<float> lfeOnly(6, 48000);
+        lfeOnly.clear();
+        for (int i = 0; i < lfeOnly.getNumSamples(); ++i)
+            lfeOnly.setSample(3, i, 0.5f * std::sin(0.01f * (float) i));
+        renderInBlocks(processor, lfeOnly, 512);
+        EXPECT_EQ(processor.loudnessMeter.getIntegratedLoudness(), Ebu128LoudnessMeter::noValue)
+            << set.getDescription();
+    }
 }
 
 TEST_F(ChainFixture, LoudnessResetFromTheMessageThread)

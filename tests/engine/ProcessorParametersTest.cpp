@@ -27,8 +27,10 @@ TEST(ProcessorParameters, FiveParametersInHostOrder)
         EXPECT_EQ(parameter->getName(100), names[i]);
         EXPECT_EQ(parameter->getCurrentValueAsText(), texts[i]);
         EXPECT_FLOAT_EQ(parameter->getDefaultValue(), defaults[i]);
-        EXPECT_FALSE(parameter->isDiscrete());
-        EXPECT_FALSE(parameter->isBoolean());
+        // Saturate is a two-state switch; the others are continuous.
+        const auto isSwitch = parameter->parameterID == "satenable";
+        EXPECT_EQ(parameter->isDiscrete(), isSwitch);
+        EXPECT_EQ(parameter->isBoolean(), isSwitch);
     }
 }
 
@@ -60,8 +62,7 @@ TEST(ProcessorParameters, ProgramsAndLayouts)
 {
     OstrelZorozirAudioProcessor processor;
     EXPECT_EQ(processor.getNumPrograms(), 1);
-    EXPECT_EQ(processor.getProgramName(0), "");
-    EXPECT_EQ(processor.getProgramName(3), "");
+    EXPECT_EQ(processor.getProgramName(0), "Default");
 
     using Set = juce::AudioChannelSet;
     struct Case

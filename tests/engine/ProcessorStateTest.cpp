@@ -162,3 +162,17 @@ TEST(ProcessorState, HostileValuesFallBackToDefaults)
         << "\"abc\" reads as 0";
     EXPECT_TRUE(std::isfinite(processor.threshold.load()));
 }
+
+TEST(ProcessorState, ValuesBeyondTheEndsAreClampedAndSavedClamped)
+{
+    OstrelZorozirAudioProcessor processor;
+    const auto block = blockWithText("<PluginState threshold=\"5\" gain=\"-1\" positive=\"1.0000001\"/>");
+    processor.setStateInformation(block.getData(), (int) block.getSize());
+    EXPECT_FLOAT_EQ(processor.state.getParameter(parameters::threshold.id).getValue(), 1.0f);
+    EXPECT_FLOAT_EQ(processor.state.getParameter(parameters::gain.id).getValue(), 0.0f);
+    EXPECT_FLOAT_EQ(processor.state.getParameter(parameters::positive.id).getValue(), 1.0f);
+
+    std::unique_ptr<juce::XmlElement> saved(processor.state.convertStateToXml(false));
+    EXPECT_EQ(saved->getDoubleAttribute(parameters::threshold.id), 1.0);
+    EXPECT_EQ(saved->getDoubleAttribute(parameters::gain.id), 0.0);
+}

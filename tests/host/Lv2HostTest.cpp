@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "HostAudio.h"
 #include "HostedPlugin.h"
 #include "SignalRecorder.h"
@@ -107,4 +109,65 @@ TEST(Lv2Host, BypassedOutputIsTheInputDelayedByTheLatency)
     }
     EXPECT_LT(signal.largestDeviationFromDelayedInput(host_support::expectedLatencySamples(), 8 * 256),
               1.0e-6f);
+}
+
+namespace
+{
+/** The host's view of the five parameters' normalised values, by name (JUCE's LV2 host orders
+    parameters by URI). */
+std::map<juce::String, float> hostValues(juce::AudioPluginInstance& plugin)
+{
+    std::map<juce::String, float> values;
+    for (auto* parameter : plugin.getParameters())
+        if (parameter != plugin.getBypassParameter())
+            values[parameter->getName(100)] = parameter->getValue();
+    return values;
+}
+
+void runSilentBlock(juce::AudioPluginInstance& plugin)
+{
+    juce::AudioBuffer<float> buffer(2, 256);
+    buffer.clear();
+    host_support::runHostBlock(plugin, buffer);
+}
+} // namespace
+
+// An LV2 host reads parameter values only from what the plug-in sends it, so it must be told
+// where a new instance starts and what a restored state holds; Saturate shows as a switch.
+TEST(Lv2Host, HostLearnsTheStartingAndTheRestoredValues)
+{
+    auto plugin = host_support::loadLv2(48000.0, 256);
+    auto source = host_support::loadLv2(48000.0, 256);
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_NE(source, nullptr);
+    plugin->prepareToPlay(48000.0, 256);
+    source->prepareToPlay(48000.0, 256);
+    runSilentBlock(*plugin);
+
+    const std::map<juce::String, float> defaults{{"Threshold", 1.0f},
+                                                 {"Input Gain", 0.5f},
+                                                 {"Positive Saturation", 0.0f},
+                                                 {"Negative Saturation", 0.0f},
+                                                 {"Saturate", 1.0f}};
+    EXPECT_EQ(hostValues(*plugin), defaults);
+
+    // Another instance's state, saved after its host set every value, loaded into the first.
+    const std::map<juce::String, float> chosen{{"Threshold", 0.25f},
+                                               {"Input Gain", 0.75f},
+                                               {"Positive Saturation", 0.5f},
+                                               {"Negative Saturation", 1.0f},
+                                               {"Saturate", 0.0f}};
+    for (auto* parameter : source->getParameters())
+        if (chosen.count(parameter->getName(100)) != 0)
+        {
+            parameter->setValue(chosen.at(parameter->getName(100)));
+            EXPECT_EQ(parameter->isBoolean(), parameter->getName(100) == "Saturate");
+        }
+    runSilentBlock(*source);
+    juce::MemoryBlock saved;
+    source->getStateInformation(saved);
+
+    plugin->setStateInformation(saved.getData(), (int) saved.getSize());
+    runSilentBlock(*plugin);
+    EXPECT_EQ(hostValues(*plugin), chosen);
 }

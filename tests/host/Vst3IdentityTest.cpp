@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "HostedPlugin.h"
+#include "Vst3Controller.h"
 
 TEST(Vst3Identity, DescribesItselfToTheHost)
 {
@@ -28,6 +29,11 @@ TEST(Vst3Identity, ParametersTextsAndBusesAsAHostSeesThem)
         EXPECT_EQ(parameters[i]->getName(100), names[i]);
         EXPECT_EQ(parameters[i]->getCurrentValueAsText(), texts[i]);
     }
+
+    // Saturate is a switch with two states; the others are continuous.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(parameters[i]->isDiscrete(), i == 4) << names[i];
+    EXPECT_EQ(parameters[4]->getNumSteps(), 2);
 
     // A host labels values other than the current one.
     EXPECT_EQ(parameters[0]->getText(0.0f, 100), "-10.00 dB");
@@ -73,4 +79,15 @@ TEST(Vst3Identity, AcceptsMatchingLayoutsOnly)
         EXPECT_EQ(plugin->checkBusesLayoutSupported(layout), c.supported)
             << c.in.getDescription() << " -> " << c.out.getDescription();
     }
+}
+
+// Hosts and validators read program names through the unit interface of the VST3 controller;
+// JUCE's own hosting does so only when there are several programs, so ask the interface itself.
+TEST(Vst3Identity, TheOneProgramHasAName)
+{
+    const auto controller = host_support::Vst3Controller::create();
+    ASSERT_TRUE(controller.isValid());
+    const auto names = controller.programNames();
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_EQ(names[0], "Default");
 }

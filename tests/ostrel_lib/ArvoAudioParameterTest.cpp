@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -234,12 +235,31 @@ TEST(ArvoAudioParameter, ListenersAreCalledLastFirstAndMayRemoveThemselves)
     EXPECT_EQ(calls.joinIntoString(","), "c,a");
 }
 
-TEST(ArvoAudioParameter, OutOfRangeValuesAreStoredButClampedWhenRanged)
+TEST(ArvoAudioParameter, ValuesThatAreNoNumberAreIgnoredAndOthersClampedToTheEnds)
 {
     ArvoAudioParameter parameter("p", "P", 0.0f, -9.0f, 9.0f, 0.0f, 1.0f);
-    parameter.setValue(1.5f);
-    EXPECT_FLOAT_EQ(parameter.getValue(), 1.5f);
-    EXPECT_FLOAT_EQ(parameter.getRangedValue(), 9.0f);
+    juce::Array<float> received;
+    parameter.addBoundFunction([&received](float ranged) { received.add(ranged); });
+
+    struct Case
+    {
+        float sent, stored;
+    };
+    const Case cases[] = {
+        {0.25f, 0.25f},
+        {std::numeric_limits<float>::quiet_NaN(), 0.25f},
+        {std::numeric_limits<float>::infinity(), 0.25f},
+        {-std::numeric_limits<float>::infinity(), 0.25f},
+        {1.5f, 1.0f},
+        {-1.0f, 0.0f},
+        {2.0f, 1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        parameter.setValue(c.sent);
+        EXPECT_FLOAT_EQ(parameter.getValue(), c.stored) << "sent " << c.sent;
+    }
+    EXPECT_EQ(received, juce::Array<float>({-4.5f, 9.0f, -9.0f, 9.0f})) << "no call for what changed nothing";
 }
 
 TEST(ArvoAudioParameter, HostThreadChangesRaceFreeWithMessageThreadUpdates)

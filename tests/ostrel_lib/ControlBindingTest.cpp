@@ -98,6 +98,19 @@ TEST_F(BindingFixture, SliderDragIsOneGestureWithAnEditPerMove)
     EXPECT_NEAR(threshold().getRangedValue(), slider.getValue(), 1e-5);
 }
 
+TEST_F(BindingFixture, UnbindingInTheMiddleOfADragEndsItsGesture)
+{
+    processor.state.bind("threshold", &slider, true, nullptr, true);
+    HostParameterObserver host(threshold());
+
+    threshold().sliderDragStarted(&slider);
+    threshold().unBind();
+    threshold().sliderDragEnded(&slider);
+
+    EXPECT_EQ(host.gestureBegins, 1);
+    EXPECT_EQ(host.gestureEnds, 1);
+}
+
 TEST_F(SuppressedGestureFixture, SuppressedGesturesLeaveOnlyEdits)
 {
     processor.state.bind("threshold", &slider, true, nullptr, true);
