@@ -44,6 +44,10 @@ public:
         ConsoleReporter::Finalize();
         for (const auto& ratio : ratios)
         {
+            const bool measured = times.count(ratio.numerator) > 0 &&
+                                  (ratio.fixedDenominator > 0.0 || times.count(ratio.denominator) > 0);
+            if (!measured)
+                continue; // filtered out on the command line
             const auto denominator =
                 ratio.fixedDenominator > 0.0 ? ratio.fixedDenominator : times[ratio.denominator];
             const auto value = times[ratio.numerator] / denominator;

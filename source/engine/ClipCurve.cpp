@@ -1,13 +1,20 @@
 #include "ClipCurve.h"
 
-#include "FunctionClones.h"
-
 // This file is compiled with -fno-trapping-math: the loops below compute both sides of every
 // select, and GCC only turns such selects into vector blends when it may ignore floating-point
 // exception flags, which nothing in this plug-in reads. -ffp-contract=off keeps multiplies and
 // adds apart, so every clone rounds the same way.
 namespace clip_curve
 {
+
+// Compiled twice: for CPUs with AVX2 (eight lanes) and for every x86-64; the loader picks one.
+// Without FMA the two give bit-identical results. Sanitizer builds take the default alone: the
+// loader runs the clones' resolver before the sanitizer's runtime is ready.
+#if OSTREL_SINGLE_CLONE
+#define OSTREL_CLONES
+#else
+#define OSTREL_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
 
 OSTREL_CLONES void processBlock(float* samples, int numSamples, const Settings& settings)
 {
