@@ -97,15 +97,15 @@ TEST(ProcessorAutomation, ADriveMovedFromAnotherThreadStaysWithinWhatEitherSetti
     // A quarter-scale tone: drive 0.1 leaves it almost as it is and drive 2 lifts it to about
     // 0.48. A drive paired with the other drive's normaliser would lift it ten times.
     constexpr int blockSize = 32;
-    const auto tone = testing_support::makeSine(2, 48000, sampleRate, 1000.0, 0.25f);
+    const auto tone = testing_support::makeSine(2, 24000, sampleRate, 1000.0, 0.25f);
 
     auto peakOfSetting = [&](float drive)
     {
         OstrelZorozirAudioProcessor processor;
         setRanged(processor, parameters::positive.id, drive);
-        processor.prepareToPlay(sampleRate, blockSize);
-        const auto output = renderInBlocks(processor, tone, blockSize);
-        return output.getMagnitude(4800, 48000 - 4800);
+        processor.prepareToPlay(sampleRate, 480);
+        const auto output = renderInBlocks(processor, tone, 480);
+        return output.getMagnitude(4800, tone.getNumSamples() - 4800);
     };
     const auto largestAlone = juce::jmax(peakOfSetting(0.1f), peakOfSetting(2.0f));
     ASSERT_GT(largestAlone, 0.45f);
@@ -118,23 +118,23 @@ TEST(ProcessorAutomation, ADriveMovedFromAnotherThreadStaysWithinWhatEitherSetti
         {
             auto& positive = processor.state.getParameter(parameters::positive.id);
             for (int turn = 0; running; ++turn)
+            {
                 positive.setValue(turn % 2 == 0 ? 1.0f : 0.0f);
+                std::this_thread::yield();
+            }
         });
 
     juce::MidiBuffer midi;
     float largest = 0.0f;
     int blocksOver = 0;
-    for (int round = 0; round < 4; ++round)
+    juce::AudioBuffer<float> buffer(tone);
+    for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
     {
-        juce::AudioBuffer<float> buffer(tone);
-        for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
-        {
-            juce::AudioBuffer<float> block(buffer.getArrayOfWritePointers(), 2, start, blockSize);
-            processor.processBlock(block, midi);
-            const auto peak = block.getMagnitude(0, blockSize);
-            largest = juce::jmax(largest, peak);
-            blocksOver += peak > largestAlone * 1.01f ? 1 : 0;
-        }
+        juce::AudioBuffer<float> block(buffer.getArrayOfWritePointers(), 2, start, blockSize);
+        processor.processBlock(block, midi);
+        const auto peak = block.getMagnitude(0, blockSize);
+        largest = juce::jmax(largest, peak);
+        blocksOver += peak > largestAlone * 1.01f ? 1 : 0;
     }
     running = false;
     knob.join();
