@@ -96,7 +96,7 @@ TEST(ProcessorAutomation, ADriveMovedFromAnotherThreadStaysWithinWhatEitherSetti
 {
     // A quarter-scale tone: drive 0.1 leaves it almost as it is and drive 2 lifts it to about
     // 0.48. A drive paired with the other drive's normaliser would lift it ten times.
-    constexpr int blockSize = 32;
+    constexpr int blockSize = 16; // many blocks, each reading the drive anew
     const auto tone = testing_support::makeSine(2, 24000, sampleRate, 1000.0, 0.25f);
 
     auto peakOfSetting = [&](float drive)
@@ -118,10 +118,7 @@ TEST(ProcessorAutomation, ADriveMovedFromAnotherThreadStaysWithinWhatEitherSetti
         {
             auto& positive = processor.state.getParameter(parameters::positive.id);
             for (int turn = 0; running; ++turn)
-            {
                 positive.setValue(turn % 2 == 0 ? 1.0f : 0.0f);
-                std::this_thread::yield();
-            }
         });
 
     juce::MidiBuffer midi;
