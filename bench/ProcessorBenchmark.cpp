@@ -1,8 +1,14 @@
-// The whole processBlock against the oversampler alone (up and down, nothing between), at
-// 48 kHz, stereo, 512-sample blocks.
+// The whole processBlock against JUCE's eight-times oversampler alone (up and down, nothing
+// between), at several rates, channel counts and block sizes, and our oversampler alone against
+// JUCE's. Repetitions are randomly interleaved (main passes the flag unless the command line
+// sets it), so every ratio compares medians measured side by side under the same load.
 #include <juce_dsp/juce_dsp.h>
 
+#include <string>
+#include <vector>
+
 #include "PluginProcessor.h"
+#include "PolyphaseOversampler.h"
 #include "RatioReporter.h"
 #include "ZorozirParameters.h"
 
@@ -10,53 +16,78 @@ namespace parameters = zorozir_parameters;
 
 namespace
 {
-constexpr int blockSize = 512;
-
-juce::AudioBuffer<float> testSignal()
+struct Setup
 {
-    juce::AudioBuffer<float> buffer(2, blockSize);
+    double sampleRate;
+    int channels;
+    int blockSize;
+
+    std::string name() const
+    {
+        return std::to_string((int) sampleRate) + "Hz/" + (channels == 1 ? "mono" : "stereo") + "/" +
+               std::to_string(blockSize);
+    }
+    /** JUCE's oversampler does not depend on the rate: one reference per layout and block size. */
+    std::string referenceName() const
+    {
+        return "JuceOversampler/" + std::string(channels == 1 ? "mono" : "stereo") + "/" +
+               std::to_string(blockSize);
+    }
+};
+
+constexpr Setup mainSetup{48000.0, 2, 512};
+const Setup setups[] = {mainSetup,         {44100.0, 2, 512}, {96000.0, 2, 512},
+                        {48000.0, 1, 512}, {48000.0, 2, 64},  {48000.0, 2, 2048}};
+
+/** Above full scale half the time, so that the clipper and the curve really work. */
+juce::AudioBuffer<float> testSignal(int channels, int blockSize)
+{
+    juce::AudioBuffer<float> buffer(channels, blockSize);
     juce::Random random(42);
-    for (int c = 0; c < 2; ++c)
+    for (int c = 0; c < channels; ++c)
         for (int i = 0; i < blockSize; ++i)
             buffer.setSample(c, i,
                              1.5f * std::sin(0.031f * (float) i + (float) c) + 0.1f * random.nextFloat());
     return buffer;
 }
 
-void chain(benchmark::State& state, bool saturate)
+/** moving: the gain changes before every block, so the curve ramps all the time. */
+void chain(benchmark::State& state, Setup setup, bool saturate, bool moving)
 {
     OstrelZorozirAudioProcessor processor;
+    processor.outputMeter.stopTimer();
     auto& enable = processor.state.getParameter(parameters::saturate.id);
     enable.setValue(saturate ? 1.0f : 0.0f);
-    processor.prepareToPlay(48000.0, blockSize);
-    const auto signal = testSignal();
-    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::AudioProcessor::BusesLayout layout;
+    const auto channelSet = juce::AudioChannelSet::canonicalChannelSet(setup.channels);
+    layout.inputBuses.add(channelSet);
+    layout.outputBuses.add(channelSet);
+    processor.setBusesLayout(layout);
+    processor.prepareToPlay(setup.sampleRate, setup.blockSize);
+    const auto signal = testSignal(setup.channels, setup.blockSize);
+    juce::AudioBuffer<float> buffer(setup.channels, setup.blockSize);
     juce::MidiBuffer midi;
+
+    auto& gain = processor.state.getParameter(parameters::gain.id);
+    bool louder = false;
 
     for (auto _ : state)
     {
+        if (moving)
+            gain.setValue((louder = !louder) ? 0.6f : 0.4f);
         buffer.makeCopyOf(signal, true);
         processor.processBlock(buffer, midi);
         benchmark::DoNotOptimize(buffer.getReadPointer(0));
     }
 }
 
-void BM_ChainSaturationOn(benchmark::State& state)
-{
-    chain(state, true);
-}
-void BM_ChainSaturationOff(benchmark::State& state)
-{
-    chain(state, false);
-}
-
-void BM_OversamplerAlone(benchmark::State& state)
+void juceOversamplerAlone(benchmark::State& state, Setup setup)
 {
     juce::dsp::Oversampling<float> oversampler(
-        2, 3, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
-    oversampler.initProcessing(blockSize);
-    const auto signal = testSignal();
-    juce::AudioBuffer<float> buffer(2, blockSize);
+        (size_t) setup.channels, 3, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
+    oversampler.initProcessing((size_t) setup.blockSize);
+    const auto signal = testSignal(setup.channels, setup.blockSize);
+    juce::AudioBuffer<float> buffer(setup.channels, setup.blockSize);
 
     for (auto _ : state)
     {
@@ -70,50 +101,97 @@ void BM_OversamplerAlone(benchmark::State& state)
     }
 }
 
-void BM_ClipCurveSaturationOn(benchmark::State& state)
+void ourOversamplerAlone(benchmark::State& state, Setup setup)
 {
-    std::vector<float> samples(blockSize * 8);
+    PolyphaseOversampler oversampler;
+    oversampler.prepare(setup.channels, setup.blockSize);
+    const auto signal = testSignal(setup.channels, setup.blockSize);
+    juce::AudioBuffer<float> buffer(setup.channels, setup.blockSize);
+
+    for (auto _ : state)
+    {
+        juce::ScopedNoDenormals noDenormals;
+        buffer.makeCopyOf(signal, true);
+        oversampler.processSamplesUp(buffer.getArrayOfReadPointers(), setup.channels, setup.blockSize);
+        benchmark::DoNotOptimize(oversampler.getOversampledChannel(0).even);
+        oversampler.processSamplesDown(buffer.getArrayOfWritePointers(), setup.channels);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+}
+
+void clipCurveSaturationOn(benchmark::State& state)
+{
+    std::vector<float> signal((size_t) mainSetup.blockSize * 8);
+    for (size_t i = 0; i < signal.size(); ++i)
+        signal[i] = 1.5f * std::sin(0.004f * (float) i);
+    auto samples = signal;
     clip_curve::Settings settings;
     settings.positiveNormaliser = settings.negativeNormaliser = 1.0f / std::tanh(0.1f);
     for (auto _ : state)
     {
-        for (size_t i = 0; i < samples.size(); ++i)
-            samples[i] = 1.5f * std::sin(0.004f * (float) i);
+        samples = signal;
         clip_curve::processBlock(samples.data(), (int) samples.size(), settings);
         benchmark::DoNotOptimize(samples.data());
     }
 }
 
-void BM_ScalarStdTanh(benchmark::State& state)
+template <typename Function, typename... Arguments>
+void add(const std::string& name, Function function, Arguments... arguments)
 {
-    std::vector<float> samples(blockSize * 8);
-    for (auto _ : state)
-    {
-        for (size_t i = 0; i < samples.size(); ++i)
-            samples[i] = 1.5f * std::sin(0.004f * (float) i);
-        for (auto& x : samples)
-            x = std::tanh(x * 0.1f);
-        benchmark::DoNotOptimize(samples.data());
-    }
+    benchmark::RegisterBenchmark(name.c_str(), function, arguments...)
+        ->Repetitions(9)
+        ->MinTime(0.1)
+        ->ReportAggregatesOnly(true);
 }
 
-// Interleaved repetitions: each benchmark runs several times, alternating with the others.
-BENCHMARK(BM_OversamplerAlone)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ChainSaturationOn)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ChainSaturationOff)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ClipCurveSaturationOn)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ScalarStdTanh)->Repetitions(5)->ReportAggregatesOnly(true);
+std::vector<RatioReporter::Ratio> registerBenchmarks()
+{
+    std::vector<RatioReporter::Ratio> ratios;
+    std::vector<std::string> references;
+    for (const auto& setup : setups)
+    {
+        if (std::find(references.begin(), references.end(), setup.referenceName()) == references.end())
+        {
+            references.push_back(setup.referenceName());
+            add(setup.referenceName(), juceOversamplerAlone, setup);
+        }
+        add("ChainSaturationOn/" + setup.name(), chain, setup, true, false);
+        ratios.push_back({"ChainSaturationOn/" + setup.name(), setup.referenceName(),
+                          "processBlock, saturation on, " + setup.name() + " / JUCE oversampler", 0.40,
+                          false});
+    }
+
+    add("ChainSaturationOff/" + mainSetup.name(), chain, mainSetup, false, false);
+    ratios.push_back({"ChainSaturationOff/" + mainSetup.name(), mainSetup.referenceName(),
+                      "processBlock, saturation off, " + mainSetup.name() + " / JUCE oversampler", 0.40,
+                      false});
+
+    add("ChainSaturationOnMoving/" + mainSetup.name(), chain, mainSetup, true, true);
+    ratios.push_back(
+        {"ChainSaturationOnMoving/" + mainSetup.name(), mainSetup.referenceName(),
+         "processBlock, saturation on, gain ramping, " + mainSetup.name() + " / JUCE oversampler",
+         RatioReporter::noTarget, false});
+
+    add("OurOversampler/stereo/512", ourOversamplerAlone, mainSetup);
+    ratios.push_back({"OurOversampler/stereo/512", mainSetup.referenceName(),
+                      "our oversampler / JUCE oversampler (up and down, stereo, 512)",
+                      RatioReporter::noTarget, false});
+
+    add("ClipCurveSaturationOn/4096", clipCurveSaturationOn);
+    return ratios;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({
-        {"BM_ChainSaturationOn", "BM_OversamplerAlone", "processBlock (saturation on) / oversampler alone",
-         1.25, false},
-        {"BM_ChainSaturationOff", "BM_OversamplerAlone", "processBlock (saturation off) / oversampler alone",
-         1.10, false},
-    });
+    // Interleave the repetitions unless the command line says otherwise (a later flag wins).
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave);
+    auto count = (int) arguments.size();
+
+    benchmark::Initialize(&count, arguments.data());
+    RatioReporter reporter(registerBenchmarks());
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

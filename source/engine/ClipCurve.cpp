@@ -42,4 +42,40 @@ OSTREL_CLONES void processBlock(float* samples, int numSamples, const Settings& 
     }
 }
 
+OSTREL_CLONES void processRampedBlock(float* samples, int numSamples, int firstStep, int stepStride,
+                                      const Ramp& ramp)
+{
+    // Plain local copies, as in processBlock; the lines' divisions are hoisted out of the loops.
+    const Line threshold = ramp.threshold, inputGain = ramp.inputGain;
+    const Line positiveDrive = ramp.positiveDrive, negativeDrive = ramp.negativeDrive;
+    const float positiveNormaliser = ramp.target.positiveNormaliser;
+    const float negativeNormaliser = ramp.target.negativeNormaliser;
+
+    if (ramp.target.saturationEnabled)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const int step = firstStep + stepStride * i + 1;
+            const float x = samples[i];
+            const bool negative = x < 0.0f;
+            const float amount = negative ? negativeDrive.at(step) : positiveDrive.at(step);
+            // The normaliser of the drive this sample uses; a drive at rest keeps its own. (Selecting
+            // the steps rather than each line's answer lets GCC vectorise the loop.)
+            const int steps = negative ? negativeDrive.steps : positiveDrive.steps;
+            const float restingNormaliser = negative ? negativeNormaliser : positiveNormaliser;
+            const float normaliser = step < steps ? 1.0f / fastTanh(amount) : restingNormaliser;
+            const float driven = fastTanh(x * amount) * normaliser * inputGain.at(step);
+            samples[i] = safetyClamp(clipAboveThreshold(driven, threshold.at(step)));
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const int step = firstStep + stepStride * i + 1;
+            samples[i] = safetyClamp(clipAboveThreshold(samples[i] * inputGain.at(step), threshold.at(step)));
+        }
+    }
+}
+
 } // namespace clip_curve

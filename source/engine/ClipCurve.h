@@ -19,6 +19,12 @@ struct Settings
     float inputGain = 1.0f;                                     // linear
 };
 
+/** 1 / tanh(drive) in single precision: the factor that keeps +-1 at +-1 through the drive stage. */
+inline float normaliserFor(float drive)
+{
+    return 1.0f / std::tanh(drive);
+}
+
 // The single-precision value nearest to 0.999999, used with both signs.
 inline constexpr float safetyLimit = 0.999999f;
 
@@ -61,5 +67,47 @@ inline float processSample(float x, const Settings& s)
 
 /** The curve over a block in place, vectorised (see ClipCurve.cpp). */
 void processBlock(float* samples, int numSamples, const Settings& settings);
+
+/** One setting on its way to a new value, linearly, one step per oversampled sample. */
+struct Line
+{
+    float from = 0.0f; // the value before step 1
+    float to = 0.0f;
+    int steps = 0; // the step at which `to` is reached; 0 when it is reached already
+
+    bool movingAt(int step) const { return step < steps; }
+    float at(int step) const
+    {
+        return movingAt(step) ? from + (to - from) / (float) steps * (float) step : to;
+    }
+};
+
+/** Settings in motion: threshold, gain and drives follow their lines, and a drive's normaliser
+    follows its drive, so that a drive is never paired with another drive's normaliser. Where a
+    line has arrived the curve is exactly the steady one of `target`. */
+struct Ramp
+{
+    Settings target; // where the lines end, with the normalisers of their drives
+    Line threshold, inputGain, positiveDrive, negativeDrive;
+
+    /** The settings at a step, counted from 1 at the first sample of the block. */
+    Settings at(int step) const
+    {
+        Settings s = target;
+        s.threshold = threshold.at(step);
+        s.inputGain = inputGain.at(step);
+        s.positiveDrive = positiveDrive.at(step);
+        s.negativeDrive = negativeDrive.at(step);
+        if (positiveDrive.movingAt(step))
+            s.positiveNormaliser = 1.0f / fastTanh(s.positiveDrive);
+        if (negativeDrive.movingAt(step))
+            s.negativeNormaliser = 1.0f / fastTanh(s.negativeDrive);
+        return s;
+    }
+};
+
+/** The curve over samples whose steps are firstStep + stepStride i + 1 (i = 0 .. numSamples - 1),
+    with the settings of the ramp at each step; vectorised like processBlock. */
+void processRampedBlock(float* samples, int numSamples, int firstStep, int stepStride, const Ramp& ramp);
 
 } // namespace clip_curve

@@ -14,13 +14,6 @@ float decibelsToGain(float decibels)
     return std::pow(10.0f, decibels * 0.05f);
 }
 
-std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler(int numChannels)
-{
-    // Three 2x stages of half-band FIR equiripple filters at maximum quality, fractional latency.
-    return std::make_unique<juce::dsp::Oversampling<float>>(
-        (size_t) numChannels, 3, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
-}
-
 /** NaN becomes silence and infinities the largest level the filters take. Without this a single
     NaN from the host would pass every clamp and stay in the oversampler's filters. */
 inline float sanitisedInput(float x)
@@ -35,13 +28,6 @@ void sanitiseInput(float* samples, int numSamples)
         samples[i] = sanitisedInput(samples[i]);
 }
 
-/** The oversampler's delay in whole samples at the host's rate; it depends on the filter design
-    only, not on the rate, the block size or the channel count. */
-int oversamplerLatencySamples()
-{
-    static const int latency = (int) makeOversampler(1)->getLatencyInSamples();
-    return latency;
-}
 } // namespace
 
 OstrelZorozirAudioProcessor::OstrelZorozirAudioProcessor()
@@ -50,7 +36,7 @@ OstrelZorozirAudioProcessor::OstrelZorozirAudioProcessor()
     bindParameterFunctions();
     // JUCE's VST3 wrapper answers a host's latency query made between setupProcessing and
     // activation, before prepareToPlay runs: the latency is known from the start.
-    setLatencySamples(oversamplerLatencySamples());
+    setLatencySamples((int) oversampler.getLatencyInSamples());
 }
 
 OstrelZorozirAudioProcessor::~OstrelZorozirAudioProcessor() = default;
@@ -92,21 +78,9 @@ void OstrelZorozirAudioProcessor::bindParameterFunctions()
         parameters::gain.id, [this](float decibels) { inputGain.store(decibelsToGain(decibels), relaxed); },
         true);
     state.bindToFunction(
-        parameters::positive.id,
-        [this](float drive)
-        {
-            positiveDrive.store(drive, relaxed);
-            positiveNormaliser.store(1.0f / std::tanh(drive), relaxed);
-        },
-        true);
+        parameters::positive.id, [this](float drive) { positiveDrive.store(drive, relaxed); }, true);
     state.bindToFunction(
-        parameters::negative.id,
-        [this](float drive)
-        {
-            negativeDrive.store(drive, relaxed);
-            negativeNormaliser.store(1.0f / std::tanh(drive), relaxed);
-        },
-        true);
+        parameters::negative.id, [this](float drive) { negativeDrive.store(drive, relaxed); }, true);
     state.bindToFunction(
         parameters::saturate.id, [this](float on) { saturationEnabled.store(on != 0.0f, relaxed); }, true);
 }
@@ -121,8 +95,8 @@ void OstrelZorozirAudioProcessor::prepareToPlay(double sampleRate, int samplesPe
     const auto channels = juce::jmax(1, getTotalNumOutputChannels());
     const auto blockSize = juce::jmax(1, samplesPerBlock);
 
-    oversampler = makeOversampler(channels);
-    oversampler->initProcessing((size_t) blockSize);
+    oversampler.prepare(channels, blockSize);
+    curveSettings.prepare(sampleRate, PolyphaseOversampler::factor, publishedSettings());
 
     envelopeBuffer.setSize(1, blockSize);
     envelopeBuffer.clear();
@@ -136,7 +110,7 @@ void OstrelZorozirAudioProcessor::prepareToPlay(double sampleRate, int samplesPe
 
     preparedBlockSize = blockSize;
     preparedChannels = channels;
-    setLatencySamples((int) oversampler->getLatencyInSamples());
+    setLatencySamples((int) oversampler.getLatencyInSamples());
 
     bypassDelayLine.setSize(channels, getLatencySamples());
     bypassDelayLine.clear();
@@ -148,17 +122,23 @@ void OstrelZorozirAudioProcessor::prepareToPlay(double sampleRate, int samplesPe
 
 void OstrelZorozirAudioProcessor::releaseResources() {}
 
-clip_curve::Settings OstrelZorozirAudioProcessor::currentCurveSettings() const
+clip_curve::Settings OstrelZorozirAudioProcessor::publishedSettings() const
 {
     constexpr auto relaxed = std::memory_order_relaxed;
     clip_curve::Settings settings;
     settings.saturationEnabled = saturationEnabled.load(relaxed);
     settings.positiveDrive = positiveDrive.load(relaxed);
     settings.negativeDrive = negativeDrive.load(relaxed);
-    settings.positiveNormaliser = positiveNormaliser.load(relaxed);
-    settings.negativeNormaliser = negativeNormaliser.load(relaxed);
     settings.threshold = threshold.load(relaxed);
     settings.inputGain = inputGain.load(relaxed);
+    return settings;
+}
+
+clip_curve::Settings OstrelZorozirAudioProcessor::currentCurveSettings() const
+{
+    auto settings = publishedSettings();
+    settings.positiveNormaliser = clip_curve::normaliserFor(settings.positiveDrive);
+    settings.negativeNormaliser = clip_curve::normaliserFor(settings.negativeDrive);
     return settings;
 }
 
@@ -191,7 +171,7 @@ void OstrelZorozirAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>&
 
 bool OstrelZorozirAudioProcessor::readyToProcess(juce::AudioBuffer<float>& buffer)
 {
-    if (oversampler == nullptr)
+    if (preparedChannels == 0)
     {
         // Not prepared yet: silence, and nothing else changes.
         buffer.clear();
@@ -239,16 +219,11 @@ void OstrelZorozirAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer,
     for (int channel = 0; channel < numChannels; ++channel)
         sanitiseInput(chunk.getWritePointer(channel), numSamples);
 
-    juce::dsp::AudioBlock<float> block(chunk.getArrayOfWritePointers(), (size_t) numChannels,
-                                       (size_t) numSamples);
-    auto oversampled = oversampler->processSamplesUp(block);
+    oversampler.processSamplesUp(chunk.getArrayOfReadPointers(), numChannels, numSamples);
 
-    const auto settings = currentCurveSettings();
-    for (size_t channel = 0; channel < oversampled.getNumChannels(); ++channel)
-        clip_curve::processBlock(oversampled.getChannelPointer(channel), (int) oversampled.getNumSamples(),
-                                 settings);
+    applyCurve(numChannels, numSamples);
 
-    oversampler->processSamplesDown(block);
+    oversampler.processSamplesDown(chunk.getArrayOfWritePointers(), numChannels);
 
     for (int channel = 0; channel < numChannels; ++channel)
         juce::FloatVectorOperations::clip(chunk.getWritePointer(channel), chunk.getReadPointer(channel),
@@ -259,6 +234,31 @@ void OstrelZorozirAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer,
 
     if (auto* listener = outputListener.load())
         followOutputEnvelope(chunk, *listener);
+}
+
+void OstrelZorozirAudioProcessor::applyCurve(int numChannels, int numSamples)
+{
+    curveSettings.setTargets(publishedSettings());
+    const bool moving = curveSettings.isMoving();
+    const auto ramp = curveSettings.getRamp();
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        // The halves hold the eight-times stream's even and odd samples: sample i of a half is
+        // step 2i + 1 or 2i + 2 of the block's ramp.
+        const auto oversampled = oversampler.getOversampledChannel(channel);
+        if (moving)
+        {
+            clip_curve::processRampedBlock(oversampled.even, oversampled.numSamples, 0, 2, ramp);
+            clip_curve::processRampedBlock(oversampled.odd, oversampled.numSamples, 1, 2, ramp);
+        }
+        else
+        {
+            clip_curve::processBlock(oversampled.even, oversampled.numSamples, curveSettings.getTarget());
+            clip_curve::processBlock(oversampled.odd, oversampled.numSamples, curveSettings.getTarget());
+        }
+    }
+    curveSettings.advance(numSamples * PolyphaseOversampler::factor);
 }
 
 void OstrelZorozirAudioProcessor::followOutputEnvelope(const juce::AudioBuffer<float>& chunk,

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include "ArvoAudioProcessor.h"
 #include "AudioListeners.h"
@@ -12,6 +11,8 @@
 #include "Ebu128LoudnessMeter.h"
 #include "EnvelopeFollower.h"
 #include "LevelMeter.h"
+#include "PolyphaseOversampler.h"
+#include "SmoothedCurveSettings.h"
 
 /** The clipper: eight-times oversampled drive and threshold clipping, full-scale limiting,
     and the output measurements the editor shows. */
@@ -47,7 +48,8 @@ public:
     /** Message thread: starts a new loudness measurement between two audio blocks. */
     void resetLoudness();
 
-    /** The curve settings as the audio thread sees them now. */
+    /** The curve settings the parameters publish now, normalisers included: what the audio
+        thread runs once any ramp toward them has ended. */
     clip_curve::Settings currentCurveSettings() const;
 
     LevelMeter outputMeter{"Output"};
@@ -60,12 +62,11 @@ public:
     bool visualiserRunning = true;
 
     // DSP values: written by the parameters' bound functions on whatever thread changes a
-    // parameter, read by the audio thread once per block.
+    // parameter, read by the audio thread once per block, which ramps the curve to them. Each
+    // drive is one value: the audio thread derives its normaliser from the drive it read.
     std::atomic<bool> saturationEnabled{true};
     std::atomic<float> positiveDrive{0.1f};
     std::atomic<float> negativeDrive{0.1f};
-    std::atomic<float> positiveNormaliser{1.0f};
-    std::atomic<float> negativeNormaliser{1.0f};
     std::atomic<float> threshold{1.0f};
     std::atomic<float> inputGain{1.0f};
 
@@ -73,6 +74,10 @@ private:
     void createParameters();
     void bindParameterFunctions();
     void processChunk(juce::AudioBuffer<float>& buffer, int start, int numSamples);
+    /** The curve on every channel's oversampled block, ramping the settings while they move. */
+    void applyCurve(int numChannels, int numSamples);
+    /** The DSP values as published, without normalisers. */
+    clip_curve::Settings publishedSettings() const;
     void followOutputEnvelope(const juce::AudioBuffer<float>& chunk, OutputAudioListener& listener);
     void passThroughBypassDelay(juce::AudioBuffer<float>& buffer, bool replaceWithDelayed);
     /** False, with the buffer silenced, before the first prepareToPlay; silences channels beyond
@@ -85,7 +90,8 @@ private:
     // processBlock and processBlockBypassed so that bypass switches in without a gap.
     juce::AudioBuffer<float> bypassDelayLine;
     int bypassDelayPosition = 0;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    PolyphaseOversampler oversampler;
+    SmoothedCurveSettings curveSettings; // audio thread, after prepareToPlay
     // What prepareToPlay set up; blocks are cut into chunks of at most preparedBlockSize.
     int preparedBlockSize = 0;
     int preparedChannels = 0;

@@ -161,3 +161,59 @@ TEST(FastTanh, WithinTwoUlpOfStdTanhOverTheFloatRange)
     EXPECT_EQ(fastTanh(1.0e-40f), 1.0e-40f);
     EXPECT_TRUE(std::signbit(fastTanh(-0.0f)));
 }
+
+TEST(ClipCurve, RampedBlockFollowsTheRampAndEndsOnTheSteadyCurve)
+{
+    clip_curve::Ramp ramp;
+    ramp.target = settings(true, -3.0f, 6.0f, 2.0f, 0.4f);
+    ramp.threshold = {std::pow(10.0f, -8.0f * 0.05f), ramp.target.threshold, 300};
+    ramp.inputGain = {std::pow(10.0f, -9.0f * 0.05f), ramp.target.inputGain, 500};
+    ramp.positiveDrive = {0.1f, 2.0f, 700};
+    ramp.negativeDrive = {1.5f, 0.4f, 100};
+
+    std::vector<float> input(1000);
+    juce::Random random(11);
+    for (auto& x : input)
+        x = random.nextFloat() * 4.0f - 2.0f;
+
+    for (auto saturate : {true, false})
+    {
+        ramp.target.saturationEnabled = saturate;
+        // The two halves of an oversampled block: steps 1, 3, 5, ... and 2, 4, 6, ...
+        for (int firstStep : {0, 1})
+        {
+            auto block = input;
+            clip_curve::processRampedBlock(block.data(), (int) block.size(), firstStep, 2, ramp);
+            auto steady = input;
+            clip_curve::processBlock(steady.data(), (int) steady.size(), ramp.target);
+            for (size_t i = 0; i < block.size(); ++i)
+            {
+                const auto step = firstStep + 2 * (int) i + 1;
+                ASSERT_NEAR(block[i], clip_curve::processSample(input[i], ramp.at(step)), 1e-6f) << step;
+                if (step >= 700)
+                {
+                    ASSERT_EQ(block[i], steady[i])
+                        << "past the ramp the curve is the steady one, step " << step;
+                }
+            }
+        }
+    }
+}
+
+TEST(ClipCurve, ADriveRampKeepsFullScaleAtFullScale)
+{
+    // A drive and its own normaliser map +-1 to +-1 whatever the drive: while the drives move,
+    // full-scale samples come out at the gain alone.
+    clip_curve::Ramp ramp;
+    ramp.target = settings(true, 0.0f, -6.0f, 2.0f, 0.1f);
+    ramp.threshold = {ramp.target.threshold, ramp.target.threshold, 0};
+    ramp.inputGain = {ramp.target.inputGain, ramp.target.inputGain, 0};
+    ramp.positiveDrive = {0.1f, 2.0f, 512};
+    ramp.negativeDrive = {2.0f, 0.1f, 512};
+    std::vector<float> block(512);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = i % 2 == 0 ? 1.0f : -1.0f;
+    clip_curve::processRampedBlock(block.data(), (int) block.size(), 0, 1, ramp);
+    for (size_t i = 0; i < block.size(); ++i)
+        ASSERT_NEAR(std::abs(block[i]), ramp.target.inputGain, 1e-6f) << i;
+}

@@ -2,31 +2,21 @@
 
 #include <limits>
 
+#include <juce_dsp/juce_dsp.h>
+
+#include "BlockRendering.h"
 #include "ParameterHelpers.h"
 #include "PluginProcessor.h"
 #include "TestHelpers.h"
+#include "TestSignals.h"
 #include "ZorozirParameters.h"
 
 namespace parameters = zorozir_parameters;
+using testing_support::renderInBlocks;
 using testing_support::setRanged;
 
 namespace
 {
-
-/** Runs a whole signal through the processor in blocks and returns the output. */
-juce::AudioBuffer<float> render(OstrelZorozirAudioProcessor& processor, const juce::AudioBuffer<float>& input,
-                                int blockSize)
-{
-    juce::AudioBuffer<float> output(input);
-    juce::MidiBuffer midi;
-    for (int start = 0; start < output.getNumSamples(); start += blockSize)
-    {
-        const auto n = juce::jmin(blockSize, output.getNumSamples() - start);
-        juce::AudioBuffer<float> view(output.getArrayOfWritePointers(), output.getNumChannels(), start, n);
-        processor.processBlock(view, midi);
-    }
-    return output;
-}
 
 juce::AudioBuffer<float> constant(int channels, int samples, float value)
 {
@@ -63,6 +53,33 @@ struct ChainFixture : ::testing::Test
     ChainFixture() { processor.prepareToPlay(48000.0, 512); }
     OstrelZorozirAudioProcessor processor;
 };
+
+/** The chain's audio path as it was built on JUCE's oversampler: up, the curve on every
+    oversampled sample, down, full-scale limit. The reference for our own oversampler. */
+juce::AudioBuffer<float> renderWithJucesOversampler(const juce::AudioBuffer<float>& input,
+                                                    const clip_curve::Settings& settings, int blockSize)
+{
+    juce::dsp::Oversampling<float> oversampler((size_t) input.getNumChannels(), 3,
+                                               juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple,
+                                               true, false);
+    oversampler.initProcessing((size_t) blockSize);
+    juce::AudioBuffer<float> output(input);
+    for (int start = 0; start < output.getNumSamples(); start += blockSize)
+    {
+        const auto n = juce::jmin(blockSize, output.getNumSamples() - start);
+        juce::AudioBuffer<float> view(output.getArrayOfWritePointers(), output.getNumChannels(), start, n);
+        juce::dsp::AudioBlock<float> block(view);
+        auto oversampled = oversampler.processSamplesUp(block);
+        for (size_t c = 0; c < oversampled.getNumChannels(); ++c)
+            clip_curve::processBlock(oversampled.getChannelPointer(c), (int) oversampled.getNumSamples(),
+                                     settings);
+        oversampler.processSamplesDown(block);
+        for (int c = 0; c < view.getNumChannels(); ++c)
+            juce::FloatVectorOperations::clip(view.getWritePointer(c), view.getReadPointer(c), -1.0f, 1.0f,
+                                              n);
+    }
+    return output;
+}
 } // namespace
 
 TEST_F(ChainFixture, ReportsTheOversamplersTruncatedLatency)
@@ -71,13 +88,56 @@ TEST_F(ChainFixture, ReportsTheOversamplersTruncatedLatency)
         2, 3, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
     reference.initProcessing(512);
     EXPECT_EQ(processor.getLatencySamples(), (int) reference.getLatencyInSamples());
-    EXPECT_GT(processor.getLatencySamples(), 0);
+    EXPECT_EQ(processor.getLatencySamples(), 64);
 
     LatencyChangeCounter counter;
     processor.addListener(&counter);
-    processor.prepareToPlay(48000.0, 512);
+    for (auto rate : {44100.0, 48000.0, 96000.0, 192000.0})
+    {
+        processor.prepareToPlay(rate, 512);
+        EXPECT_EQ(processor.getLatencySamples(), 64) << rate;
+    }
     EXPECT_EQ(counter.latencyChanges, 0) << "an unchanged latency is not reported again";
     processor.removeListener(&counter);
+}
+
+TEST(ProcessorChain, OutputMatchesTheChainOnJucesOversampler)
+{
+    using testing_support::TestSignal;
+    struct Settings
+    {
+        float saturate, thresholdDb, gainDb, positive, negative;
+    };
+    const Settings settingsCases[] = {
+        {1.0f, 0.0f, 0.0f, 0.1f, 0.1f}, {0.0f, -6.0f, 9.0f, 0.1f, 0.1f}, {1.0f, -3.0f, 6.0f, 2.0f, 0.4f}};
+    float worst = 0.0f;
+    for (auto rate : {44100.0, 96000.0})
+        for (auto channels : {1, 2})
+            for (const auto& settings : settingsCases)
+                for (auto kind : {TestSignal::whiteNoise, TestSignal::squareWave, TestSignal::sineSweep})
+                {
+                    OstrelZorozirAudioProcessor processor;
+                    juce::AudioProcessor::BusesLayout layout;
+                    layout.inputBuses.add(juce::AudioChannelSet::canonicalChannelSet(channels));
+                    layout.outputBuses.add(juce::AudioChannelSet::canonicalChannelSet(channels));
+                    ASSERT_TRUE(processor.setBusesLayout(layout));
+                    setRanged(processor, parameters::saturate.id, settings.saturate);
+                    setRanged(processor, parameters::threshold.id, settings.thresholdDb);
+                    setRanged(processor, parameters::gain.id, settings.gainDb);
+                    setRanged(processor, parameters::positive.id, settings.positive);
+                    setRanged(processor, parameters::negative.id, settings.negative);
+                    processor.prepareToPlay(rate, 480);
+
+                    const auto input = testing_support::makeTestSignal(kind, channels, 6000, rate);
+                    const auto expected =
+                        renderWithJucesOversampler(input, processor.currentCurveSettings(), 480);
+                    const auto output = renderInBlocks(processor, input, 480);
+                    for (int c = 0; c < channels; ++c)
+                        for (int i = 0; i < input.getNumSamples(); ++i)
+                            worst = juce::jmax(worst,
+                                               std::abs(output.getSample(c, i) - expected.getSample(c, i)));
+                    ASSERT_LE(worst, 2.0e-6f) << testing_support::nameOf(kind) << " at " << rate << " Hz";
+                }
 }
 
 TEST_F(ChainFixture, DcSettlesOnTheClipCurve)
@@ -92,7 +152,7 @@ TEST_F(ChainFixture, DcSettlesOnTheClipCurve)
     for (auto c : {Case{0.8f, 0.687502f}, Case{2.0f, 0.875001f}, Case{-0.8f, -0.687502f}, Case{0.3f, 0.3f}})
     {
         processor.prepareToPlay(48000.0, 512);
-        const auto out = render(processor, constant(2, 48000, c.input), 512);
+        const auto out = renderInBlocks(processor, constant(2, 48000, c.input), 512);
         EXPECT_NEAR(out.getSample(0, 47999), c.settled, 1e-3f) << c.input;
         EXPECT_NEAR(out.getSample(1, 40000), c.settled, 1e-3f) << c.input;
     }
@@ -112,7 +172,7 @@ TEST_F(ChainFixture, BelowThresholdTheOutputIsTheDelayedInput)
             input.setSample(
                 c, i, 0.5f * std::sin(2.0f * juce::MathConstants<float>::pi * 997.0f * (float) i / 48000.0f));
 
-    const auto out = render(processor, input, 512);
+    const auto out = renderInBlocks(processor, input, 512);
     // The latency is fractional: compare with the input delayed by it, read between samples.
     float worst = 0.0f;
     for (int i = 4096; i < input.getNumSamples(); ++i)
@@ -153,7 +213,7 @@ TEST_F(ChainFixture, OutputStaysWithinFullScaleForAnyInput)
                 input.setSample(c, i, x);
             }
 
-        const auto out = render(processor, input, 480);
+        const auto out = renderInBlocks(processor, input, 480);
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < out.getNumSamples(); ++i)
             {
@@ -169,21 +229,21 @@ TEST_F(ChainFixture, RecoversAfterANaN)
 {
     setRanged(processor, parameters::saturate.id, 0.0f);
     auto quiet = constant(2, 4800, 0.25f);
-    render(processor, quiet, 512);
+    renderInBlocks(processor, quiet, 512);
 
     auto poisoned = constant(2, 512, 0.25f);
     poisoned.setSample(0, 100, std::numeric_limits<float>::quiet_NaN());
     poisoned.setSample(1, 200, std::numeric_limits<float>::infinity());
-    render(processor, poisoned, 512);
+    renderInBlocks(processor, poisoned, 512);
 
-    const auto after = render(processor, constant(2, 4800, 0.25f), 512);
+    const auto after = renderInBlocks(processor, constant(2, 4800, 0.25f), 512);
     const auto latency = processor.getLatencySamples();
     for (int i = latency + 2; i < after.getNumSamples(); ++i)
         ASSERT_NEAR(after.getSample(0, i), 0.25f, 1e-3f) << i;
 
     // The meters keep measuring real values.
     for (int i = 0; i < 40; ++i)
-        render(processor, constant(2, 4800, 0.25f), 512);
+        renderInBlocks(processor, constant(2, 4800, 0.25f), 512);
     const auto loudness = processor.loudnessMeter.getIntegratedLoudness();
     EXPECT_TRUE(std::isfinite(loudness));
     EXPECT_GT(loudness, -300.0f);
@@ -198,7 +258,7 @@ TEST_F(ChainFixture, HostileParameterValuesLeaveTheMeasurementsFinite)
                            -std::numeric_limits<float>::infinity(), -1.0f, 2.0f})
         {
             parameter->setValue(value);
-            render(processor, constant(2, 2048, 0.5f), 512);
+            renderInBlocks(processor, constant(2, 2048, 0.5f), 512);
         }
     processor.outputListener = nullptr;
 
@@ -257,7 +317,7 @@ TEST(ProcessorChain, EnvelopeFollowsTheLouderChannel)
         fresh.prepareToPlay(48000.0, 512);
         EnvelopeRecorder recorder;
         fresh.outputListener = &recorder;
-        render(fresh, input, 512);
+        renderInBlocks(fresh, input, 512);
         EXPECT_NEAR(recorder.values.getLast(), c.envelope, 1e-3f) << c.left << " / " << c.right;
     }
 
@@ -266,7 +326,7 @@ TEST(ProcessorChain, EnvelopeFollowsTheLouderChannel)
     monoProcessor.prepareToPlay(48000.0, 512);
     EnvelopeRecorder monoRecorder;
     monoProcessor.outputListener = &monoRecorder;
-    render(monoProcessor, mono, 512);
+    renderInBlocks(monoProcessor, mono, 512);
     EXPECT_NEAR(monoRecorder.values.getLast(), 0.4f, 1e-3f);
 }
 
@@ -288,7 +348,7 @@ TEST(ProcessorChain, SixChannelsAreAllClippedAndNotMetered)
     } meterListener;
     processor.outputMeter.addListener(&meterListener);
 
-    const auto out = render(processor, constant(6, 9600, 3.0f), 512);
+    const auto out = renderInBlocks(processor, constant(6, 9600, 3.0f), 512);
     for (int c = 0; c < 6; ++c)
         EXPECT_NEAR(out.getSample(c, 9000), 0.999999f, 1e-3f) << c;
     processor.outputMeter.timerCallback();
@@ -312,7 +372,7 @@ TEST(ProcessorChain, LoudnessLeavesTheLfeOfA51LayoutOut)
         lfeOnly.clear();
         for (int i = 0; i < lfeOnly.getNumSamples(); ++i)
             lfeOnly.setSample(3, i, 0.5f * std::sin(0.01f * (float) i));
-        render(processor, lfeOnly, 512);
+        renderInBlocks(processor, lfeOnly, 512);
         EXPECT_EQ(processor.loudnessMeter.getIntegratedLoudness(), Ebu128LoudnessMeter::noValue)
             << set.getDescription();
     }
@@ -320,7 +380,7 @@ TEST(ProcessorChain, LoudnessLeavesTheLfeOfA51LayoutOut)
 
 TEST_F(ChainFixture, LoudnessResetFromTheMessageThread)
 {
-    render(processor, constant(2, 48000, 0.3f), 512);
+    renderInBlocks(processor, constant(2, 48000, 0.3f), 512);
     EXPECT_GT(processor.loudnessMeter.getIntegratedLoudness(), -300.0f);
     processor.resetLoudness();
     EXPECT_EQ(processor.loudnessMeter.getIntegratedLoudness(), -300.0f);

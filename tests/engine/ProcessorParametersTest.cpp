@@ -40,8 +40,8 @@ TEST(ProcessorParameters, BoundFunctionsSetTheDspValues)
     EXPECT_FLOAT_EQ(processor.threshold.load(), 1.0f);
     EXPECT_FLOAT_EQ(processor.inputGain.load(), 1.0f);
     EXPECT_FLOAT_EQ(processor.positiveDrive.load(), 0.1f);
-    EXPECT_NEAR(processor.positiveNormaliser.load(), 10.0333f, 1e-4f);
-    EXPECT_NEAR(processor.negativeNormaliser.load(), 10.0333f, 1e-4f);
+    EXPECT_NEAR(processor.currentCurveSettings().positiveNormaliser, 10.0333f, 1e-4f);
+    EXPECT_NEAR(processor.currentCurveSettings().negativeNormaliser, 10.0333f, 1e-4f);
     EXPECT_TRUE(processor.saturationEnabled.load());
 
     setRanged(processor, parameters::threshold.id, -6.0f);
@@ -53,8 +53,8 @@ TEST(ProcessorParameters, BoundFunctionsSetTheDspValues)
     EXPECT_NEAR(processor.threshold.load(), 0.501187f, 1e-6f);
     EXPECT_NEAR(processor.inputGain.load(), 2.818383f, 1e-5f);
     EXPECT_FLOAT_EQ(processor.positiveDrive.load(), 2.0f);
-    EXPECT_NEAR(processor.positiveNormaliser.load(), 1.037315f, 1e-6f);
-    EXPECT_NEAR(processor.negativeNormaliser.load(), 1.0f / std::tanh(1.0f), 1e-6f);
+    EXPECT_NEAR(processor.currentCurveSettings().positiveNormaliser, 1.037315f, 1e-6f);
+    EXPECT_NEAR(processor.currentCurveSettings().negativeNormaliser, 1.0f / std::tanh(1.0f), 1e-6f);
     EXPECT_FALSE(processor.saturationEnabled.load());
 }
 
