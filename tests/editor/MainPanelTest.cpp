@@ -163,8 +163,8 @@ TEST_F(EditorFixture, ClosingTheEditorUnbindsEveryControl)
     openEditor();
     for (auto* parameter : processor.state.getParameters())
     {
-        if (parameter->parameterID != parameters::saturate.id)
-            EXPECT_NE(parameter->slider, nullptr) << parameter->parameterID;
+        const auto isKnob = parameter->parameterID != parameters::saturate.id;
+        EXPECT_EQ(parameter->slider != nullptr, isKnob) << parameter->parameterID;
     }
     closeEditor();
     for (auto* parameter : processor.state.getParameters())

@@ -94,7 +94,9 @@ TEST(HostThreads, AutomationFromInsideTheAudioCallback)
         ASSERT_TRUE(signal.process(*plugin, blockSize));
     }
     const auto gain = juce::Decibels::decibelsToGain(-9.0f);
-    EXPECT_NEAR(signal.outputPeak(host_support::expectedLatencySamples() * 2), 0.2f * gain, 0.005f);
+    // The chain ramps the gain and threshold to their new values over 20 ms.
+    const auto settle = host_support::expectedLatencySamples() * 2 + (int) (0.02 * sampleRate);
+    EXPECT_NEAR(signal.outputPeak(settle), 0.2f * gain, 0.005f);
 }
 
 // A host saves the project (and an undo step restores an older state) while the song plays.
