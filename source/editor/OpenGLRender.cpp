@@ -1,5 +1,7 @@
 #include "OpenGLRender.h"
 
+#include "GlxSupport.h"
+
 OpenGLRender::OpenGLRender()
 {
     startTimer(100);
@@ -11,10 +13,26 @@ OpenGLRender::~OpenGLRender()
     openGLContext.detach();
 }
 
+bool OpenGLRender::displayOffersOpenGL()
+{
+    // The display does not change while the process runs.
+    static const bool offered = []
+    {
+        const juce::OpenGLPixelFormat format; // what the context asks for
+        return displayOffersGlxConfiguration(format.redBits, format.alphaBits, format.depthBufferBits,
+                                             format.stencilBufferBits);
+    }();
+    return offered;
+}
+
 void OpenGLRender::attachTo(juce::Component& editorToServe)
 {
     editor = &editorToServe;
     topLevelComponent = editorToServe.getTopLevelComponent();
+
+    // Without GLX the editor paints through the window's own renderer, which looks the same.
+    if (!displayOffersOpenGL())
+        return;
 
     if (auto* peer = editor->getPeer())
         peer->setCurrentRenderingEngine(0);
