@@ -32,6 +32,12 @@ const juce::Rectangle<int> meterArea{990, 86, 66, 271};
 const juce::Rectangle<int> loudnessNumberArea{968, 418, 100, 60};
 const juce::Rectangle<int> loudnessUnitArea{968, 458, 100, 50};
 const juce::Rectangle<int> loudnessArea = loudnessNumberArea.getUnion(loudnessUnitArea);
+/** The raised plate that carries the knobs. */
+const juce::Rectangle<int> controlPlateArea{36, 380, 908, 166};
+/** The loudness display module around the read-out, from its title strip down to the plate's
+    lower edge; a click anywhere in it restarts the measurement. */
+const juce::Rectangle<int> loudnessBoxArea =
+    loudnessArea.withTop(loudnessArea.getY() - 22).expanded(4).withBottom(controlPlateArea.getBottom());
 /** Where the meter display draws its two bars (6 px each) inside meterArea, from +3 dB down to
     -36 dB. */
 const juce::Rectangle<int> meterBarsArea{1040, 94, 14, 247};

@@ -20,6 +20,8 @@ void styleReadOut(juce::Label& label)
     label.setColour(juce::Label::textColourId, layout::accentColour);
     label.setFont(juce::Font(24.0f, juce::Font::bold));
     label.setJustificationType(juce::Justification::centred);
+    // Clicks go through to the panel, which takes them anywhere in the loudness box.
+    label.setInterceptsMouseClicks(false, false);
 }
 } // namespace
 
@@ -47,7 +49,6 @@ MainUI::MainUI(OstrelZorozirAudioProcessor& processorToShow)
     addAndMakeVisible(outputMeterDisplay);
     addAndMakeVisible(loudnessLabel);
     styleReadOut(loudnessLabel);
-    loudnessLabel.addMouseListener(this, false);
     addAndMakeVisible(loudnessUnitLabel);
     loudnessUnitLabel.setText("LUFS", juce::dontSendNotification);
     styleReadOut(loudnessUnitLabel);
@@ -109,7 +110,7 @@ void MainUI::resized()
 
 void MainUI::mouseDown(const juce::MouseEvent& e)
 {
-    if (e.eventComponent == &loudnessLabel)
+    if (e.eventComponent == this && layout::loudnessBoxArea.contains(e.getPosition()))
         processor.resetLoudness();
 }
 

@@ -12,6 +12,7 @@ class OstrelZorozirAudioProcessor;
 
 /** The editor's content at its base size: four filmstrip knobs, the clip visualiser, the output
     meter and the loudness read-out on the background picture, placed as MainPanelLayout.h says.
+    A click anywhere in the loudness box restarts the measurement.
     The editor scales it as a whole, so every position here is in base-size pixels. */
 class MainUI : public juce::Component,
                public juce::Slider::Listener,

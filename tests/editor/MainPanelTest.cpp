@@ -99,8 +99,8 @@ TEST_F(EditorFixture, PictureReactsToAudio)
     EXPECT_NE(ui.loudnessLabel.getText(), "-300.00");
     EXPECT_GT(ui.loudnessLabel.getText().getFloatValue(), -10.0f);
 
-    // A click on the read-out restarts the measurement.
-    ui.mouseDown(mouseEventOn(ui.loudnessLabel, {50.0f, 30.0f}));
+    // A click in the loudness box restarts the measurement (real clicks: EditorWindowTest).
+    ui.mouseDown(mouseEventOn(ui, layout::loudnessBoxArea.getCentre().toFloat()));
     pumpMessages(60);
     EXPECT_EQ(ui.loudnessLabel.getText(), "-300.00");
 }

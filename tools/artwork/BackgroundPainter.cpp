@@ -9,7 +9,7 @@ namespace
 using Align = Lettering::Align;
 
 // The raised plate carrying the knobs, as wide as the clip display above it.
-const juce::Rectangle<float> controlPlate(36.0f, 380.0f, 908.0f, 166.0f);
+const juce::Rectangle<float> controlPlate = main_panel_layout::controlPlateArea.toFloat();
 
 void caption(juce::Graphics& g, const juce::String& text, float x, float baseline,
              Align align = Align::centre)
@@ -243,9 +243,7 @@ void BackgroundPainter::paintLoudnessField(juce::Graphics& g) const
     using namespace artwork;
     // One display module: a title strip above the area where the editor prints the read-out.
     const auto readout = loudnessArea.toFloat();
-    // Its lower edge lines up with the control plate's.
-    const auto box =
-        readout.withTop(readout.getY() - 22.0f).expanded(4.0f, 4.0f).withBottom(controlPlate.getBottom());
+    const auto box = main_panel_layout::loudnessBoxArea.toFloat();
     paintRecess(g, box, 4.0f, displayColour);
     g.setColour(juce::Colours::black.withAlpha(0.5f));
     g.fillRect(box.getX() + 8.0f, readout.getY() - 4.0f, box.getWidth() - 16.0f, 1.0f);
