@@ -26,6 +26,15 @@ inline juce::Rectangle<int> knobArea(int x)
     return {x, knobTop, knobSize, knobSize};
 }
 
+/** The bracket that joins the two saturation knobs runs this far below them; the Saturate switch
+    sits in it, left of the bracket's caption, centred on its line. */
+constexpr int saturationBracketY = knobTop + knobSize + 40;
+constexpr int switchWidth = 30;
+constexpr int switchHeight = 16;
+constexpr int switchFrames = 2; // off, on
+const juce::Rectangle<int> saturateSwitchArea{582, saturationBracketY - switchHeight / 2, switchWidth,
+                                              switchHeight};
+
 const juce::Rectangle<int> visualiserArea{36, 92, 908, 254};
 const juce::Rectangle<int> meterArea{990, 86, 66, 271};
 /** The loudness read-out: the number above its unit. */

@@ -43,6 +43,9 @@ MainUI::MainUI(OstrelZorozirAudioProcessor& processorToShow)
         addAndMakeVisible(*knob);
         pluginState->bind(id, knob, true, nullptr, true);
     }
+    addAndMakeVisible(saturateSwitch);
+    pluginState->bind(parameters::saturate.id, &saturateSwitch, true);
+
     // The threshold band follows the knob while it is dragged, before the host hears of it.
     thresholdKnob.addListener(this);
 
@@ -73,6 +76,7 @@ MainUI::MainUI(OstrelZorozirAudioProcessor& processorToShow)
                               layout::knobFrames);
     negativeKnob.setFilmstrip(image(BinaryData::knob_negative_png, BinaryData::knob_negative_pngSize),
                               layout::knobFrames);
+    saturateSwitch.setFilmstrip(image(BinaryData::switch_saturate_png, BinaryData::switch_saturate_pngSize));
 
     // Registering calls parameterChanged at once, so the band starts where the knob is.
     pluginState->getParameter(parameters::threshold.id).addListener(this);
@@ -102,6 +106,7 @@ void MainUI::resized()
     thresholdKnob.setBounds(layout::knobArea(layout::thresholdKnobX));
     positiveKnob.setBounds(layout::knobArea(layout::positiveKnobX));
     negativeKnob.setBounds(layout::knobArea(layout::negativeKnobX));
+    saturateSwitch.setBounds(layout::saturateSwitchArea);
     visualiser.setBounds(layout::visualiserArea);
     outputMeterDisplay.setBounds(layout::meterArea);
     loudnessLabel.setBounds(layout::loudnessNumberArea);

@@ -317,19 +317,22 @@ void BackgroundPainter::paintKnobWells(juce::Graphics& g) const
 void BackgroundPainter::paintSaturationGroup(juce::Graphics& g) const
 {
     using namespace artwork;
-    // The two saturation knobs share one bracket under their captions.
+    // The two saturation knobs share one bracket under their captions. The Saturate switch and the
+    // bracket's caption sit together in a gap in its middle, the switch on the left.
     const auto left = knobBounds(knobs[2]).getCentreX() - 40.0f;
     const auto right = knobBounds(knobs[3]).getCentreX() + 40.0f;
-    const auto y = knobBounds(knobs[2]).getBottom() + 40.0f;
+    const auto y = (float) saturationBracketY;
     const auto labelFont = font("Condensed Bold", 9.5f, 0.3f);
-    const auto half = Lettering::inkWidth("SATURATION", labelFont) * 0.5f + 10.0f;
-    const auto middle = (left + right) * 0.5f;
+    const auto switchArea = saturateSwitchArea.toFloat();
+    const auto labelLeft = switchArea.getRight() + 6.0f;
+    const auto gapLeft = switchArea.getX() - 8.0f;
+    const auto gapRight = labelLeft + Lettering::inkWidth("SATURATION", labelFont) + 10.0f;
 
     g.setColour(juce::Colour(0xff4f5558));
-    g.fillRect(left, y, middle - half - left, 1.0f);
-    g.fillRect(middle + half, y, right - middle - half, 1.0f);
+    g.fillRect(left, y, gapLeft - left, 1.0f);
+    g.fillRect(gapRight, y, right - gapRight, 1.0f);
     g.fillRect(left, y - 5.0f, 1.0f, 6.0f);
     g.fillRect(right - 1.0f, y - 5.0f, 1.0f, 6.0f);
     g.setColour(dimTextColour.brighter(0.2f));
-    Lettering::draw(g, "SATURATION", labelFont, middle, y + 3.5f);
+    Lettering::draw(g, "SATURATION", labelFont, labelLeft, y + 3.5f, Align::left);
 }
