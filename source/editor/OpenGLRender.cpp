@@ -32,7 +32,10 @@ void OpenGLRender::attachTo(juce::Component& editorToServe)
 
     // Without GLX the editor paints through the window's own renderer, which looks the same.
     if (!displayOffersOpenGL())
+    {
+        stopTimer();
         return;
+    }
 
     if (auto* peer = editor->getPeer())
         peer->setCurrentRenderingEngine(0);
@@ -80,6 +83,11 @@ void OpenGLRender::reportVersion(const char* versionString, int major, int minor
 
 void OpenGLRender::timerCallback()
 {
+    if (checkVersionPending)
+        return;
+
+    // The check has run: after the fall-back, if any, there is nothing left to wake up for.
+    stopTimer();
     if (!openGLTooOld)
         return;
 
