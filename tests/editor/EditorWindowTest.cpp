@@ -126,14 +126,14 @@ TEST_F(EditorWindow, AClickAnywhereInTheLoudnessBoxRestartsTheMeasurement)
         WindowMouse mouse(*editor);
         for (auto [what, place] : places)
         {
-            process(0.5f, 100);
+            process(0.5f, 50); // half a second: a gating block or more
             ASSERT_GT(integratedLoudness(processor), -100.0f);
             mouse.click(inWindow(place));
             EXPECT_EQ(integratedLoudness(processor), -300.0f) << what << " at width " << width;
         }
 
         // Outside the box: the plate next to it, the meter above it.
-        process(0.5f, 100);
+        process(0.5f, 50);
         for (auto outside : {box.getTopLeft().translated(-6, 60), box.getTopLeft().translated(40, -8)})
             mouse.click(inWindow(outside));
         EXPECT_GT(integratedLoudness(processor), -100.0f);
