@@ -73,6 +73,8 @@ void AccurateLevelMeterComponent::paint(juce::Graphics& g)
     const auto halfWidth = barsWidth / 2.0f;
     const auto rightX = barsX + halfWidth + 2.0f;
 
+    shownBars = {barLeft, barRight, holdDisplayLeft, holdDisplayRight};
+
     g.setGradientFill(barGradient);
     g.fillRect(juce::Rectangle<float>(barsX, yFor(barLeft), halfWidth, barLeft * span));
     g.fillRect(juce::Rectangle<float>(rightX, yFor(barRight), halfWidth, barBottom - yFor(barRight)));
@@ -126,9 +128,22 @@ void AccurateLevelMeterComponent::updateLevelMetersUI(float left, float right)
         updateHold(positionRight, holdRight, holdCounterRight, holdDisplayRight, holdFollowerRight);
     }
 
+    // Silence, or a level that holds still, changes nothing on screen: no repaint then.
+    if (!barsMovedSinceLastPaint())
+        return;
+
     // Only the bar columns change; the scale stays as it is.
     const auto firstColumn = (int) (barsX - 1.0f);
     repaint(firstColumn, 0, getWidth() - 1 - firstColumn, getHeight());
+}
+
+bool AccurateLevelMeterComponent::barsMovedSinceLastPaint() const
+{
+    // A 64th of a pixel is below what an edge's 8-bit coverage can show.
+    const auto moved = [this](float shown, float position)
+    { return std::abs(yFor(shown) - yFor(position)) >= 1.0f / 64.0f; };
+    return moved(shownBars[0], barLeft) || moved(shownBars[1], barRight) ||
+           moved(shownBars[2], holdDisplayLeft) || moved(shownBars[3], holdDisplayRight);
 }
 
 void AccurateLevelMeterComponent::updateHold(float position, float& hold, int& counter, float& display,

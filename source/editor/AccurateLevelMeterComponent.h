@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "EnvelopeFollower.h"
@@ -36,6 +38,7 @@ private:
     float positionFor(const juce::NormalisableRange<float>& range, float magnitude) const;
     float yFor(float position) const { return barBottom - position * (barBottom - topMargin); }
     void updateHold(float position, float& hold, int& counter, float& display, EnvelopeFollower& follower);
+    bool barsMovedSinceLastPaint() const;
 
     bool showScale = true;
     juce::Colour scaleTextColour = juce::Colours::lightgrey;
@@ -61,6 +64,8 @@ private:
     float barLeft = 0.0f;
     float barRight = 0.0f;
     LevelMeter* levelMeter = nullptr;
+    // The bars and hold markers as the last paint drew them: left, right, left hold, right hold.
+    std::array<float, 4> shownBars{-1.0f, -1.0f, -1.0f, -1.0f};
     juce::Array<float> tickValues{3.0f,   0.0f,   -3.0f,  -6.0f,  -9.0f, -12.0f,
                                   -18.0f, -24.0f, -36.0f, -48.0f, -96.0f};
 

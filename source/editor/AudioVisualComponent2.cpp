@@ -104,7 +104,11 @@ void AudioVisualComponent2::setZeroLevel(float dB)
 
 void AudioVisualComponent2::setThreshold(float dB)
 {
-    thresholdPosition = levelRange.convertTo0to1(dB);
+    const auto position = levelRange.convertTo0to1(dB);
+    if (position == thresholdPosition)
+        return;
+
+    thresholdPosition = position;
     repaint();
 }
 
@@ -115,8 +119,34 @@ void AudioVisualComponent2::setRunningFlag(bool* flag)
 
 void AudioVisualComponent2::timerCallback()
 {
-    if (runningFlag == nullptr || *runningFlag)
-        repaint();
+    if (runningFlag != nullptr && !*runningFlag)
+        return;
+
+    // Most of the time nothing new has arrived (no audio, or a bin still filling): painting the
+    // same picture again would cost a repaint of the whole area through the window's renderer.
+    for (auto* channel : channels)
+    {
+        const auto newest = channel->nextSample.load(std::memory_order_acquire);
+        const auto& levels = channel->copyLevels();
+        columnPositions(levels.begin(), levels.size(), newest, scratchPositions);
+        if (scratchPositions != channel->shownPositions)
+        {
+            repaint();
+            return;
+        }
+    }
+}
+
+void AudioVisualComponent2::columnPositions(const juce::Range<float>* levels, int numLevels, int nextSample,
+                                            juce::Array<float>& positions) const
+{
+    positions.resize(numLevels);
+    for (int column = 0; column < numLevels; ++column)
+    {
+        const auto maximum = levels[(nextSample + column) % numLevels].getEnd();
+        const auto decibels = maximum > 0.0f ? 20.0f * std::log10(maximum) : levelRange.start;
+        positions.setUnchecked(column, juce::jlimit(0.0f, 1.0f, levelRange.convertTo0to1(decibels)));
+    }
 }
 
 void AudioVisualComponent2::mouseDown(const juce::MouseEvent&)
@@ -141,6 +171,7 @@ void AudioVisualComponent2::paint(juce::Graphics& g)
     {
         const auto newest = channel->nextSample.load(std::memory_order_acquire);
         const auto& levels = channel->copyLevels();
+        columnPositions(levels.begin(), levels.size(), newest, channel->shownPositions);
         paintChannel(g, area.removeFromTop(channelHeight), levels.begin(), levels.size(), newest);
     }
 
@@ -170,12 +201,8 @@ void AudioVisualComponent2::paintChannel(juce::Graphics& g, juce::Rectangle<floa
 
     // Column i shows bin (nextSample + i) mod numLevels: column 0 is the newest bin, the others run
     // from the oldest to the second newest.
-    auto positionOfColumn = [&](int column)
-    {
-        const auto maximum = levels[(nextSample + column) % numLevels].getEnd();
-        const auto decibels = maximum > 0.0f ? 20.0f * std::log10(maximum) : levelRange.start;
-        return juce::jlimit(0.0f, 1.0f, levelRange.convertTo0to1(decibels));
-    };
+    columnPositions(levels, numLevels, nextSample, paintedPositions);
+    auto positionOfColumn = [this, numLevels](int column) { return paintedPositions[column % numLevels]; };
 
     // Unit space: x counts columns, y runs from 0 at the top to 1 at the bottom.
     juce::Path bars, caps;

@@ -30,9 +30,10 @@ public:
         int getNumLevels() const { return numLevels; }
 
         AudioVisualComponent2& owner;
-        juce::Range<float> value;       // the bin being accumulated; audio thread
-        std::atomic<int> nextSample{0}; // index of the newest completed bin; written by the audio thread
-        std::atomic<int> subSample{0};  // samples still missing from the current bin; audio thread
+        juce::Range<float> value;          // the bin being accumulated; audio thread
+        std::atomic<int> nextSample{0};    // index of the newest completed bin; written by the audio thread
+        std::atomic<int> subSample{0};     // samples still missing from the current bin; audio thread
+        juce::Array<float> shownPositions; // message thread: the columns' positions the last paint drew
 
     private:
         // Ring of completed bins, (minimum, maximum): written by the audio thread, read by paint.
@@ -70,7 +71,11 @@ public:
                               const juce::Range<float>* levels, int numLevels, int nextSample);
 
 private:
+    /** Repaints only when the picture would change: new bins arrived with other levels. */
     void timerCallback() override;
+    /** Each column's level as a position 0..1 on the scale, column 0 the newest bin. */
+    void columnPositions(const juce::Range<float>* levels, int numLevels, int nextSample,
+                         juce::Array<float>& positions) const;
 
     bool* runningFlag = nullptr;    // the processor's; read and toggled on the message thread only
     float zeroLinePosition = 0.0f;  // 0..1, bottom to top
@@ -78,7 +83,8 @@ private:
     juce::NormalisableRange<float> levelRange;
     juce::OwnedArray<ChannelInfo> channels;
     int numBins = 1024;
-    int inputSamplesPerBlock = 256; // read by the audio thread, set before publishing
+    int inputSamplesPerBlock = 256;                        // read by the audio thread, set before publishing
+    juce::Array<float> scratchPositions, paintedPositions; // message thread, kept to avoid allocating
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AudioVisualComponent2)
 };

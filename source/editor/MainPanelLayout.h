@@ -26,12 +26,27 @@ inline juce::Rectangle<int> knobArea(int x)
     return {x, knobTop, knobSize, knobSize};
 }
 
+/** The bracket that joins the two saturation knobs runs this far below them; the Saturate switch
+    sits in it, left of the bracket's caption, centred on its line. */
+constexpr int saturationBracketY = knobTop + knobSize + 40;
+constexpr int switchWidth = 30;
+constexpr int switchHeight = 16;
+constexpr int switchFrames = 2; // off, on
+const juce::Rectangle<int> saturateSwitchArea{582, saturationBracketY - switchHeight / 2, switchWidth,
+                                              switchHeight};
+
 const juce::Rectangle<int> visualiserArea{36, 92, 908, 254};
 const juce::Rectangle<int> meterArea{990, 86, 66, 271};
 /** The loudness read-out: the number above its unit. */
 const juce::Rectangle<int> loudnessNumberArea{968, 418, 100, 60};
 const juce::Rectangle<int> loudnessUnitArea{968, 458, 100, 50};
 const juce::Rectangle<int> loudnessArea = loudnessNumberArea.getUnion(loudnessUnitArea);
+/** The raised plate that carries the knobs. */
+const juce::Rectangle<int> controlPlateArea{36, 380, 908, 166};
+/** The loudness display module around the read-out, from its title strip down to the plate's
+    lower edge; a click anywhere in it restarts the measurement. */
+const juce::Rectangle<int> loudnessBoxArea =
+    loudnessArea.withTop(loudnessArea.getY() - 22).expanded(4).withBottom(controlPlateArea.getBottom());
 /** Where the meter display draws its two bars (6 px each) inside meterArea, from +3 dB down to
     -36 dB. */
 const juce::Rectangle<int> meterBarsArea{1040, 94, 14, 247};

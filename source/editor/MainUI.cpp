@@ -20,6 +20,8 @@ void styleReadOut(juce::Label& label)
     label.setColour(juce::Label::textColourId, layout::accentColour);
     label.setFont(juce::Font(24.0f, juce::Font::bold));
     label.setJustificationType(juce::Justification::centred);
+    // Clicks go through to the panel, which takes them anywhere in the loudness box.
+    label.setInterceptsMouseClicks(false, false);
 }
 } // namespace
 
@@ -41,13 +43,15 @@ MainUI::MainUI(OstrelZorozirAudioProcessor& processorToShow)
         addAndMakeVisible(*knob);
         pluginState->bind(id, knob, true, nullptr, true);
     }
+    addAndMakeVisible(saturateSwitch);
+    pluginState->bind(parameters::saturate.id, &saturateSwitch, true);
+
     // The threshold band follows the knob while it is dragged, before the host hears of it.
     thresholdKnob.addListener(this);
 
     addAndMakeVisible(outputMeterDisplay);
     addAndMakeVisible(loudnessLabel);
     styleReadOut(loudnessLabel);
-    loudnessLabel.addMouseListener(this, false);
     addAndMakeVisible(loudnessUnitLabel);
     loudnessUnitLabel.setText("LUFS", juce::dontSendNotification);
     styleReadOut(loudnessUnitLabel);
@@ -72,6 +76,7 @@ MainUI::MainUI(OstrelZorozirAudioProcessor& processorToShow)
                               layout::knobFrames);
     negativeKnob.setFilmstrip(image(BinaryData::knob_negative_png, BinaryData::knob_negative_pngSize),
                               layout::knobFrames);
+    saturateSwitch.setFilmstrip(image(BinaryData::switch_saturate_png, BinaryData::switch_saturate_pngSize));
 
     // Registering calls parameterChanged at once, so the band starts where the knob is.
     pluginState->getParameter(parameters::threshold.id).addListener(this);
@@ -101,6 +106,7 @@ void MainUI::resized()
     thresholdKnob.setBounds(layout::knobArea(layout::thresholdKnobX));
     positiveKnob.setBounds(layout::knobArea(layout::positiveKnobX));
     negativeKnob.setBounds(layout::knobArea(layout::negativeKnobX));
+    saturateSwitch.setBounds(layout::saturateSwitchArea);
     visualiser.setBounds(layout::visualiserArea);
     outputMeterDisplay.setBounds(layout::meterArea);
     loudnessLabel.setBounds(layout::loudnessNumberArea);
@@ -109,7 +115,7 @@ void MainUI::resized()
 
 void MainUI::mouseDown(const juce::MouseEvent& e)
 {
-    if (e.eventComponent == &loudnessLabel)
+    if (e.eventComponent == this && layout::loudnessBoxArea.contains(e.getPosition()))
         processor.resetLoudness();
 }
 

@@ -5,13 +5,15 @@
 #include "AccurateLevelMeterComponent.h"
 #include "ArvoAudioParameter.h"
 #include "AudioVisualComponent2.h"
+#include "FilmstripSwitch.h"
 #include "Knob.h"
 #include "PluginState.h"
 
 class OstrelZorozirAudioProcessor;
 
-/** The editor's content at its base size: four filmstrip knobs, the clip visualiser, the output
-    meter and the loudness read-out on the background picture, placed as MainPanelLayout.h says.
+/** The editor's content at its base size: four filmstrip knobs, the Saturate switch, the clip
+    visualiser, the output meter and the loudness read-out on the background picture, placed as
+    MainPanelLayout.h says. A click anywhere in the loudness box restarts the measurement.
     The editor scales it as a whole, so every position here is in base-size pixels. */
 class MainUI : public juce::Component,
                public juce::Slider::Listener,
@@ -39,6 +41,7 @@ public:
     Knob gainKnob;
     Knob positiveKnob;
     Knob negativeKnob;
+    FilmstripSwitch saturateSwitch;
 
 private:
     OstrelZorozirAudioProcessor& processor;

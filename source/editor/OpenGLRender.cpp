@@ -1,5 +1,7 @@
 #include "OpenGLRender.h"
 
+#include "GlxSupport.h"
+
 OpenGLRender::OpenGLRender()
 {
     startTimer(100);
@@ -11,10 +13,29 @@ OpenGLRender::~OpenGLRender()
     openGLContext.detach();
 }
 
+bool OpenGLRender::displayOffersOpenGL()
+{
+    // The display does not change while the process runs.
+    static const bool offered = []
+    {
+        const juce::OpenGLPixelFormat format; // what the context asks for
+        return displayOffersGlxConfiguration(format.redBits, format.alphaBits, format.depthBufferBits,
+                                             format.stencilBufferBits);
+    }();
+    return offered;
+}
+
 void OpenGLRender::attachTo(juce::Component& editorToServe)
 {
     editor = &editorToServe;
     topLevelComponent = editorToServe.getTopLevelComponent();
+
+    // Without GLX the editor paints through the window's own renderer, which looks the same.
+    if (!displayOffersOpenGL())
+    {
+        stopTimer();
+        return;
+    }
 
     if (auto* peer = editor->getPeer())
         peer->setCurrentRenderingEngine(0);
@@ -62,6 +83,11 @@ void OpenGLRender::reportVersion(const char* versionString, int major, int minor
 
 void OpenGLRender::timerCallback()
 {
+    if (checkVersionPending)
+        return;
+
+    // The check has run: after the fall-back, if any, there is nothing left to wake up for.
+    stopTimer();
     if (!openGLTooOld)
         return;
 

@@ -6,7 +6,8 @@
 
 /** Makes the editor paint through OpenGL: attaches a context to the editor's top-level component,
     asks for OpenGL 3.2, checks the version obtained on the first paint, and falls back to the
-    window's normal renderer when it is older or no context exists. */
+    window's normal renderer when it is older or no context exists. On a display without GLX
+    (a headless machine, many remote desktops) nothing is attached at all. */
 class OpenGLRender : public juce::Timer
 {
 public:
@@ -17,12 +18,14 @@ public:
     /** Detaches the context and gives the window back its last rendering engine. */
     void detach();
 
-    /** Called at the start of the editor's paint; checks once, while a GL context is current. */
+    /** Called whenever the editor paints; checks once, while a GL context is current. */
     void checkVersion();
     /** What a context reported: a version string (null when there is none) and its numbers. */
     void reportVersion(const char* versionString, int major, int minor);
 
     static bool isTooOld(const char* versionString, int major, int minor);
+    /** Whether the display offers GLX with a configuration the context can use; asked once. */
+    static bool displayOffersOpenGL();
     /** The version string the check saw, for logs; empty before the check. */
     juce::String getReportedVersion() const;
     /** Whether the context is attached to the window (it becomes live once the window shows). */

@@ -34,8 +34,14 @@ OstrelZorozirAudioProcessorEditor::~OstrelZorozirAudioProcessorEditor()
 
 void OstrelZorozirAudioProcessorEditor::paint(juce::Graphics& g)
 {
-    openGLRender.checkVersion();
     g.fillAll(getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId));
+}
+
+void OstrelZorozirAudioProcessorEditor::paintOverChildren(juce::Graphics&)
+{
+    // Here rather than in paint: at full size the opaque panel covers the whole editor and JUCE
+    // skips the editor's own paint, but this runs on every frame, with the GL context current.
+    openGLRender.checkVersion();
 }
 
 void OstrelZorozirAudioProcessorEditor::resized()

@@ -19,6 +19,7 @@ public:
     ~OstrelZorozirAudioProcessorEditor() override;
 
     void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
     void resized() override;
     void updateInput(juce::AudioBuffer<float>& buffer, int numSamples) override;
     /** Audio thread, under the processor's callback lock. */

@@ -380,7 +380,7 @@ void ArvoAudioParameter::mouseEnter(const juce::MouseEvent& e)
 
     popupDisplay = std::make_unique<PopupDisplayComponent>(*slider);
 
-    if (auto* parent = slider->getTopLevelComponent()->getChildComponent(0))
+    if (auto* parent = PopupDisplayComponent::findParentFor(*slider))
         parent->addChildComponent(popupDisplay.get());
 
     popupDisplay->setText(getDisplayText());

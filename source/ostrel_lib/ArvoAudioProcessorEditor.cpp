@@ -17,7 +17,24 @@ ArvoAudioProcessorEditor::~ArvoAudioProcessorEditor()
 
 juce::File ArvoAudioProcessorEditor::getSizeFile() const
 {
-    return juce::File(processor.state.dataFolder).getChildFile("GUISize.txt");
+#if JUCE_LINUX || JUCE_BSD
+    // The system-wide data folder is /opt there, which a user cannot write: the size is kept in
+    // the user's own folder of the same name (~/.config/<maker>).
+    const auto folder = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+                            .getChildFile(juce::File(processor.state.dataFolder).getFileName());
+#else
+    const auto folder = juce::File(processor.state.dataFolder);
+#endif
+    return folder.getChildFile("GUISize.txt");
+}
+
+double ArvoAudioProcessorEditor::firstScaleFor(juce::Rectangle<int> userArea, int width, int height)
+{
+    for (auto candidate : {1.0, 0.75})
+        if (width * candidate <= userArea.getWidth() * 0.9 &&
+            height * candidate <= userArea.getHeight() * 0.9)
+            return candidate;
+    return 0.5;
 }
 
 void ArvoAudioProcessorEditor::installContent(std::unique_ptr<juce::Component> newContent,
@@ -80,8 +97,10 @@ juce::Rectangle<int> ArvoAudioProcessorEditor::initialSize()
         return {width, height};
     }
 
-    scale = 0.5;
-    return {baseWidth / 2, baseHeight / 2};
+    // Nothing saved: as large as reads well on the screen (the user area of the primary display).
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    scale = display != nullptr ? firstScaleFor(display->userArea, baseWidth, baseHeight) : 0.5;
+    return {(int) (baseWidth * scale), (int) (baseHeight * scale)};
 }
 
 void ArvoAudioProcessorEditor::mouseDoubleClick(const juce::MouseEvent& e)
@@ -137,8 +156,11 @@ void ArvoAudioProcessorEditor::writeSizeFile() const
         sizeElement.setAttribute("height", getHeight());
     }
 
-    // Written through a temporary file beside it; a missing or read-only folder is ignored.
-    sizeElement.writeTo(getSizeFile());
+    // The folder is made on the first resize. Written to a temporary file beside it, which then
+    // replaces it; a folder that cannot be made or written leaves the size to the processor.
+    const auto sizeFile = getSizeFile();
+    if (sizeFile.getParentDirectory().createDirectory().wasOk())
+        sizeElement.writeTo(sizeFile);
 }
 
 } // namespace ostrel

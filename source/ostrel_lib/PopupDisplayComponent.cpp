@@ -1,5 +1,7 @@
 #include "PopupDisplayComponent.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 namespace ostrel
 {
 
@@ -10,6 +12,19 @@ PopupDisplayComponent::PopupDisplayComponent(juce::Slider& ownerSlider)
     setAlwaysOnTop(true);
     setAllowedPlacement(owner.getLookAndFeel().getSliderPopupPlacement(owner));
     setLookAndFeel(&owner.getLookAndFeel());
+}
+
+juce::Component* PopupDisplayComponent::findParentFor(juce::Slider& slider)
+{
+    if (auto* editor = slider.findParentComponentOfClass<juce::AudioProcessorEditor>())
+        return editor;
+
+    auto* topLevel = slider.getTopLevelComponent();
+    if (auto* window = dynamic_cast<juce::ResizableWindow*>(topLevel))
+        if (auto* content = window->getContentComponent())
+            return content;
+
+    return topLevel != &slider ? topLevel->getChildComponent(0) : nullptr;
 }
 
 void PopupDisplayComponent::getContentSize(int& width, int& height)

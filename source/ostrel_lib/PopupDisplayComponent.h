@@ -14,6 +14,12 @@ public:
     void getContentSize(int& width, int& height) override;
     void paintContent(juce::Graphics& g, int width, int height) override;
 
+    /** The component a bubble for this slider is added to: the plug-in editor around it, else the
+        content of its window, else the first child of its top-level component; null when there is
+        none. The editor is found by class, as the wrappers put their own components around it
+        (the Standalone window's first child is a title-bar button). */
+    static juce::Component* findParentFor(juce::Slider& slider);
+
     void setText(const juce::String& newText) { text = newText; }
     const juce::String& getText() const { return text; }
     const juce::Font& getFont() const { return font; }

@@ -16,7 +16,35 @@ struct HostWindow : juce::Component
 {
     explicit HostWindow(juce::Component& editor) { addAndMakeVisible(editor); }
 };
+
+/** Shaped like the Standalone app's window: title-bar buttons first, the editor deeper inside. */
+struct StandaloneLikeWindow : juce::Component
+{
+    explicit StandaloneLikeWindow(juce::Component& editor)
+    {
+        addAndMakeVisible(closeButton);
+        addAndMakeVisible(content);
+        content.addAndMakeVisible(editor);
+    }
+
+    juce::TextButton closeButton;
+    juce::Component content;
+};
 } // namespace
+
+TEST_F(EditorFixture, BubbleLivesInTheEditorWhateverTheWrapperPutsAroundIt)
+{
+    auto& editor = openEditor();
+    StandaloneLikeWindow window(editor);
+    auto& threshold = processor.state.getParameter(parameters::threshold.id);
+
+    threshold.mouseEnter(mouseEventOn(panel().thresholdKnob, {45.0f, 45.0f}));
+    ASSERT_NE(threshold.popupDisplay, nullptr);
+    EXPECT_EQ(threshold.popupDisplay->getParentComponent(), &editor);
+    EXPECT_TRUE(editor.getLocalBounds().contains(threshold.popupDisplay->getBounds()))
+        << "placed inside the editor, so nothing clips it";
+    threshold.mouseExit(mouseEventOn(panel().thresholdKnob, {200.0f, 45.0f}));
+}
 
 TEST_F(EditorFixture, BubbleShowsTheValueFollowsDragsAndGoesOnExit)
 {

@@ -4,23 +4,15 @@
 
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "TemporaryHome.h"
 #include "TestHelpers.h"
 
-/** A processor whose data folder is a fresh temporary folder, and its editor on demand. */
+/** A processor in a temporary home folder, and its editor on demand. */
 struct EditorFixture : ::testing::Test
 {
-    EditorFixture()
-    {
-        dataFolder.createDirectory();
-        processor.state.dataFolder = dataFolder.getFullPathName();
-        processor.prepareToPlay(48000.0, 512);
-    }
+    EditorFixture() { processor.prepareToPlay(48000.0, 512); }
 
-    ~EditorFixture() override
-    {
-        closeEditor();
-        dataFolder.deleteRecursively();
-    }
+    ~EditorFixture() override { closeEditor(); }
 
     OstrelZorozirAudioProcessorEditor& openEditor()
     {
@@ -39,7 +31,7 @@ struct EditorFixture : ::testing::Test
     }
 
     MainUI& panel() { return *editor->getMainUI(); }
-    juce::File sizeFile() const { return dataFolder.getChildFile("GUISize.txt"); }
+    juce::File sizeFile() const { return home.makerFolder().getChildFile("GUISize.txt"); }
 
     /** Runs blocks as JUCE's wrapper does: on this thread, under the callback lock. */
     void process(float level, int blocks)
@@ -56,9 +48,7 @@ struct EditorFixture : ::testing::Test
         }
     }
 
-    juce::File dataFolder =
-        juce::File::getSpecialLocation(juce::File::tempDirectory)
-            .getChildFile("ostrel-editor-" + juce::String::toHexString(juce::Random().nextInt64()));
+    testing_support::TemporaryHome home;
     OstrelZorozirAudioProcessor processor;
     std::unique_ptr<OstrelZorozirAudioProcessorEditor> editor;
 };

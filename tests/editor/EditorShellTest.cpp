@@ -9,33 +9,64 @@ double scaleRatio(OstrelZorozirAudioProcessor& processor)
 {
     return (double) processor.state.properties[ostrel::UI_SCALE_RATIO];
 }
+
+/** The width the first window gets on this machine's screen (half size without a display). */
+int firstWindowWidth()
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const auto scale = display != nullptr
+                           ? ostrel::ArvoAudioProcessorEditor::firstScaleFor(display->userArea, 1100, 576)
+                           : 0.5;
+    return (int) (1100 * scale);
+}
 } // namespace
 
-TEST_F(EditorFixture, InitialSizeFromStoredSizeFileOrDefault)
+TEST(EditorShell, FirstWindowIsTheLargestOfThreeSizesThatFitsTheScreen)
 {
+    struct Case
+    {
+        juce::Rectangle<int> userArea;
+        double scale;
+    };
+    const Case cases[] = {
+        {{0, 0, 1920, 1050}, 1.0},  {{0, 0, 1223, 641}, 1.0},  // 1100 x 576 within 90 %
+        {{0, 0, 1222, 1000}, 0.75}, {{0, 0, 1280, 639}, 0.75}, // just too narrow, just too low
+        {{0, 0, 1024, 740}, 0.75},  {{0, 0, 800, 560}, 0.5},   {{0, 0, 320, 240}, 0.5}, // smaller still
+        {{100, 50, 0, 0}, 0.5},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ostrel::ArvoAudioProcessorEditor::firstScaleFor(c.userArea, 1100, 576), c.scale)
+            << c.userArea.toString();
+}
+
+TEST_F(EditorFixture, InitialSizeFromStoredSizeFileOrTheScreen)
+{
+    const auto first = firstWindowWidth();
     struct Case
     {
         const char* sizeFile; // null: no file
         int storedWidth, storedHeight;
-        int width, height;
+        int width; // the height follows the aspect ratio
     };
     const Case cases[] = {
-        {nullptr, 0, 0, 550, 288},
-        {"<GUISize scale=\"0.75\"/>", 0, 0, 825, 432},
-        {"<GUISize scale=\"0.3333\"/>", 0, 0, 366, 191},
-        {"<GUISize scale=\"0.75\"/>", 700, 366, 700, 366},
-        {"<Anything scale=\"1\"/>", 0, 0, 1100, 576},
-        {"<GUISize/>", 0, 0, 550, 288},
-        {"garbage, not XML", 0, 0, 550, 288},
-        {"<GUISize scale=\"abc\"/>", 0, 0, 550, 288},
-        {"<GUISize scale=\"0\"/>", 0, 0, 550, 288},
-        {"<GUISize scale=\"-2\"/>", 0, 0, 550, 288},
-        {"<GUISize scale=\"inf\"/>", 0, 0, 550, 288},
-        {"<GUISize scale=\"5\"/>", 0, 0, 1100, 576},
-        {"<GUISize scale=\"0.1\"/>", 0, 0, 275, 144},
-        {nullptr, 100000, 52000, 1100, 576},
+        {nullptr, 0, 0, first},
+        {"<GUISize scale=\"0.75\"/>", 0, 0, 825},
+        {"<GUISize scale=\"0.3333\"/>", 0, 0, 366},
+        {"<GUISize scale=\"0.75\"/>", 700, 366, 700},
+        {"<Anything scale=\"1\"/>", 0, 0, 1100},
+        {"<GUISize scale=\"0.5\"/>", 0, 0, 550},
+        {"<GUISize/>", 0, 0, 550},
+        {"garbage, not XML", 0, 0, first},
+        {"<GUISize scale=\"abc\"/>", 0, 0, 550},
+        {"<GUISize scale=\"0\"/>", 0, 0, 550},
+        {"<GUISize scale=\"-2\"/>", 0, 0, 550},
+        {"<GUISize scale=\"inf\"/>", 0, 0, 550},
+        {"<GUISize scale=\"5\"/>", 0, 0, 1100},
+        {"<GUISize scale=\"0.1\"/>", 0, 0, 275},
+        {nullptr, 100000, 52000, 1100},
     };
 
+    home.makerFolder().createDirectory();
     for (const auto& c : cases)
     {
         sizeFile().deleteFile();
@@ -45,8 +76,9 @@ TEST_F(EditorFixture, InitialSizeFromStoredSizeFileOrDefault)
         processor.uiHeight = c.storedHeight;
 
         auto& editor = openEditor();
+        const auto height = c.width * 576 / 1100;
         EXPECT_EQ(editor.getWidth(), c.width) << (c.sizeFile ? c.sizeFile : "no file");
-        EXPECT_EQ(editor.getHeight(), c.height) << (c.sizeFile ? c.sizeFile : "no file");
+        EXPECT_EQ(editor.getHeight(), height) << (c.sizeFile ? c.sizeFile : "no file");
         EXPECT_NEAR(scaleRatio(processor), (double) c.width / 1100.0, 1e-3);
         EXPECT_NEAR(panel().getTransform().mat00, (float) c.width / 1100.0f, 1e-3f);
         closeEditor();
@@ -55,6 +87,8 @@ TEST_F(EditorFixture, InitialSizeFromStoredSizeFileOrDefault)
 
 TEST_F(EditorFixture, CornerKeepsTheAspectRatioWithinQuarterAndFullSize)
 {
+    processor.uiWidth = 550;
+    processor.uiHeight = 288;
     auto& editor = openEditor();
     // The corner's mouse handlers are protected; a host's window reaches them through Component.
     juce::Component& corner = *editor.getResizeCorner();
@@ -102,11 +136,13 @@ TEST_F(EditorFixture, DoubleClickOnTheCornerRestoresHalfSizeAndWritesTheFile)
     EXPECT_EQ(processor.uiWidth.load(), 550);
     EXPECT_EQ(processor.uiHeight.load(), 288);
 
+    // The user's own folder, made for the file, which keeps its name and format.
+    EXPECT_EQ(editor.getSizeFile(), sizeFile());
     juce::MemoryBlock written;
     ASSERT_TRUE(sizeFile().loadFileAsData(written));
     EXPECT_EQ(written.toString(),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<GUISize scale=\"0.5\"/>\r\n");
-    EXPECT_EQ(dataFolder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1)
+    EXPECT_EQ(home.makerFolder().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1)
         << "no temporary file left";
 
     editor.applyBoundsToComponent(editor, {0, 0, 700, 366});
@@ -114,13 +150,23 @@ TEST_F(EditorFixture, DoubleClickOnTheCornerRestoresHalfSizeAndWritesTheFile)
     EXPECT_TRUE(sizeFile().loadFileAsString().contains("<GUISize scale=\"0.6363636255264282\"/>"));
 }
 
-TEST_F(EditorFixture, AMissingDataFolderIsNotCreated)
+TEST_F(EditorFixture, AFolderThatCannotBeMadeOrReadLeavesTheEditorAtItsFirstSize)
 {
-    processor.state.dataFolder = dataFolder.getChildFile("absent").getFullPathName();
+    // A file where the settings folder should be: nothing can be made in it or read from it,
+    // whoever runs the test.
+    home.folder.getChildFile(".config").replaceWithText("not a folder");
     auto& editor = openEditor();
-    editor.mouseDoubleClick(mouseEventOn(*editor.getResizeCorner(), {5.0f, 5.0f}, {}, 2));
-    EXPECT_FALSE(dataFolder.getChildFile("absent").exists());
-    EXPECT_EQ(processor.uiWidth.load(), 550);
+    EXPECT_EQ(editor.getWidth(), firstWindowWidth());
+
+    editor.applyBoundsToComponent(editor, {0, 0, 700, 366});
+    editor.resizeEnd();
+    EXPECT_EQ(processor.uiWidth.load(), 700) << "the instance keeps the size";
+    EXPECT_FALSE(sizeFile().exists());
+
+    OstrelZorozirAudioProcessor secondInstance;
+    auto secondEditor = std::make_unique<OstrelZorozirAudioProcessorEditor>(secondInstance);
+    EXPECT_EQ(secondEditor->getWidth(), firstWindowWidth());
+    secondInstance.editorBeingDeleted(secondEditor.get());
 }
 
 TEST_F(EditorFixture, ReopeningKeepsTheSizeOfThisInstance)

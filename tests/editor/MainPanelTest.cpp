@@ -44,6 +44,7 @@ TEST_F(EditorFixture, ChildrenSitWhereTheLayoutSaysAtEveryScale)
             {&ui.outputMeterDisplay, layout::meterArea},
             {&ui.loudnessLabel, layout::loudnessNumberArea},
             {&ui.loudnessUnitLabel, layout::loudnessUnitArea},
+            {&ui.saturateSwitch, layout::saturateSwitchArea},
         };
         const auto scale = (float) width / (float) layout::baseWidth;
         for (auto [child, bounds] : children)
@@ -99,8 +100,8 @@ TEST_F(EditorFixture, PictureReactsToAudio)
     EXPECT_NE(ui.loudnessLabel.getText(), "-300.00");
     EXPECT_GT(ui.loudnessLabel.getText().getFloatValue(), -10.0f);
 
-    // A click on the read-out restarts the measurement.
-    ui.mouseDown(mouseEventOn(ui.loudnessLabel, {50.0f, 30.0f}));
+    // A click in the loudness box restarts the measurement (real clicks: EditorWindowTest).
+    ui.mouseDown(mouseEventOn(ui, layout::loudnessBoxArea.getCentre().toFloat()));
     pumpMessages(60);
     EXPECT_EQ(ui.loudnessLabel.getText(), "-300.00");
 }
@@ -163,14 +164,40 @@ TEST_F(EditorFixture, ClosingTheEditorUnbindsEveryControl)
     openEditor();
     for (auto* parameter : processor.state.getParameters())
     {
-        const auto isKnob = parameter->parameterID != parameters::saturate.id;
-        EXPECT_EQ(parameter->slider != nullptr, isKnob) << parameter->parameterID;
+        if (parameter->parameterID == parameters::saturate.id)
+            EXPECT_EQ(parameter->button, &panel().saturateSwitch);
+        else
+            EXPECT_NE(parameter->slider, nullptr) << parameter->parameterID;
     }
     closeEditor();
     for (auto* parameter : processor.state.getParameters())
+    {
         EXPECT_EQ(parameter->slider, nullptr) << parameter->parameterID;
+        EXPECT_EQ(parameter->button, nullptr) << parameter->parameterID;
+    }
 
     // Host changes after closing go nowhere near the destroyed knobs.
     processor.state.getParameter(parameters::threshold.id).setValue(0.2f);
     pumpMessages();
+}
+
+TEST_F(EditorFixture, SaturateSwitchShowsTheParameterAndHostChangesAtOnce)
+{
+    auto& saturate = processor.state.getParameter(parameters::saturate.id);
+    openEditor();
+    auto& ui = panel();
+    EXPECT_TRUE(ui.saturateSwitch.getToggleState()) << "on by default";
+    const auto on = snapshot(ui.saturateSwitch);
+    // The switch draws its own frame, not the plate behind it.
+    EXPECT_GT(differingPixels(on, ui.background.getClippedImage(layout::saturateSwitchArea)), 200);
+
+    saturate.setValue(0.0f); // from the host
+    pumpMessages();
+    EXPECT_FALSE(ui.saturateSwitch.getToggleState());
+    const auto off = snapshot(ui.saturateSwitch);
+    EXPECT_GT(differingPixels(on, off), 100);
+
+    // Reopened, it shows the value it had.
+    openEditor();
+    EXPECT_EQ(differingPixels(snapshot(panel().saturateSwitch), off), 0);
 }

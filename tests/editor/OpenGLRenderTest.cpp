@@ -19,8 +19,17 @@ TEST(OpenGLRender, VersionsOlderThan32AreTooOld)
             << (c.version ? c.version : "none");
 }
 
+TEST_F(EditorFixture, WithoutGlxNothingIsAttached)
+{
+    auto& editor = openEditor();
+    EXPECT_EQ(editor.getOpenGLRender().isAttached(), OpenGLRender::displayOffersOpenGL());
+}
+
 TEST_F(EditorFixture, AnOldContextFallsBackWithinATenthOfASecond)
 {
+    if (!OpenGLRender::displayOffersOpenGL())
+        GTEST_SKIP() << "the display offers no GLX (run under xvfb-run)";
+
     for (auto tooOld : {true, false})
     {
         auto& editor = openEditor();

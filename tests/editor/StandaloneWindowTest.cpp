@@ -2,6 +2,12 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "TemporaryHome.h"
+#include "VirtualDisplay.h"
+
+// The Standalone app as a user runs it: a real process with its own window on an X server,
+// driven with xdotool's real pointer events and looked at in screenshots of the screen.
+
 namespace
 {
 juce::String run(const juce::String& command)
@@ -13,54 +19,217 @@ juce::String run(const juce::String& command)
     process.waitForProcessToFinish(20000);
     return output;
 }
-} // namespace
 
-TEST(StandaloneWindow, ShowsTheEditorInARealWindow)
+/** The app's editor sits in the window's lower right, inside a 1 px border; above it are the
+    window's title bar and the app's notification bar. */
+constexpr int border = 1;
+constexpr int editorBaseWidth = 1100;
+constexpr int editorBaseHeight = 576;
+
+/** One run of the Standalone app on a display, with a home folder of its own in which ALSA's
+    default device is the null device, so that the app's audio runs (as fast as the null device
+    takes it) on any machine. */
+class StandaloneApp
 {
-    if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "no X display (run under xvfb-run)";
-
-    const auto home =
-        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("ostrel-standalone-home");
-    home.createDirectory();
-    juce::ChildProcess app;
-    ASSERT_TRUE(app.start(
-        juce::StringArray{"/usr/bin/env", "HOME=" + home.getFullPathName(), OSTREL_STANDALONE_PATH}));
-
-    // The window first appears small and takes the editor's size once the app has laid it out.
-    auto widthOf = [](const juce::String& line)
+public:
+    StandaloneApp(const juce::String& displayToUse, const juce::File& homeToUse)
+        : display(displayToUse)
+        , home(homeToUse)
     {
-        return line.fromLastOccurrenceOf(")", false, false)
-            .trim()
-            .upToFirstOccurrenceOf("x", false, false)
-            .getIntValue();
-    };
-    juce::String windowLine;
-    for (int i = 0; i < 80 && widthOf(windowLine) < 550; ++i)
-    {
-        juce::Thread::sleep(250);
-        for (const auto& line : juce::StringArray::fromLines(run("xwininfo -root -tree")))
-            if (line.contains("\"Ostrel Zorozir\""))
-                windowLine = line.trim();
+        home.getChildFile(".asoundrc").replaceWithText("pcm.!default { type null }\n");
+        // Through a shell that reports how the app ended: JUCE's ChildProcess reads a crash as 0.
+        started = app.start(juce::StringArray{"/usr/bin/env", "DISPLAY=" + display,
+                                              "HOME=" + home.getFullPathName(), "/bin/sh", "-c",
+                                              "\"$0\"; echo \"exit status $?\"", OSTREL_STANDALONE_PATH});
     }
-    ASSERT_TRUE(windowLine.isNotEmpty()) << "no window appeared";
-    juce::Thread::sleep(1500);
-    EXPECT_GE(widthOf(windowLine), 550) << windowLine << ": the editor opens at half its size";
 
-    const auto windowId = windowLine.upToFirstOccurrenceOf(" ", false, false);
-    const auto shot =
-        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("ostrel-standalone.png");
-    run("import -window " + windowId + " " + shot.getFullPathName().quoted());
-    app.kill();
+    ~StandaloneApp()
+    {
+        if (app.isRunning())
+            app.kill();
+    }
 
-    auto image = juce::ImageFileFormat::loadFrom(shot);
-    ASSERT_TRUE(image.isValid());
-    // The editor's dark panel fills most of the window.
+    /** Waits until the window shows with the editor at least this wide; false after 20 s. */
+    bool waitForWindow(int minimumEditorWidth)
+    {
+        for (int i = 0; i < 80; ++i)
+        {
+            if (!app.isRunning())
+                return false;
+            const auto ids = juce::StringArray::fromLines(
+                x("xdotool search --onlyvisible --name '^Ostrel Zorozir$' 2>/dev/null").trim());
+            if (ids.size() > 0 && ids[0].isNotEmpty())
+            {
+                window = ids[0];
+                readGeometry();
+                if (editorWidth() >= minimumEditorWidth)
+                {
+                    juce::Thread::sleep(1000); // the first frames
+                    return true;
+                }
+            }
+            juce::Thread::sleep(250);
+        }
+        return false;
+    }
+
+    void readGeometry()
+    {
+        juce::StringPairArray values;
+        for (const auto& line :
+             juce::StringArray::fromLines(x("xdotool getwindowgeometry --shell " + window)))
+            values.set(line.upToFirstOccurrenceOf("=", false, false),
+                       line.fromFirstOccurrenceOf("=", false, false));
+        bounds = {values["X"].getIntValue(), values["Y"].getIntValue(), values["WIDTH"].getIntValue(),
+                  values["HEIGHT"].getIntValue()};
+    }
+
+    int editorWidth() const { return bounds.getWidth() - 2 * border; }
+
+    /** A point of the editor's panel (base pixels) on the screen, at the editor's current scale. */
+    juce::Point<int> onScreen(juce::Point<int> panelPoint) const
+    {
+        const auto scale = (float) editorWidth() / (float) editorBaseWidth;
+        const auto editorTop = bounds.getBottom() - border - juce::roundToInt(editorBaseHeight * scale);
+        return {bounds.getX() + border + juce::roundToInt(panelPoint.x * scale),
+                editorTop + juce::roundToInt(panelPoint.y * scale)};
+    }
+
+    void moveTo(juce::Point<int> p) { x("xdotool mousemove " + juce::String(p.x) + " " + juce::String(p.y)); }
+
+    void drag(juce::Point<int> from, juce::Point<int> to)
+    {
+        moveTo(from);
+        x("xdotool mousedown 1");
+        for (int step = 1; step <= 5; ++step)
+        {
+            moveTo(from + (to - from) * step / 5);
+            juce::Thread::sleep(100);
+        }
+        x("xdotool mouseup 1");
+        juce::Thread::sleep(1000);
+        readGeometry();
+    }
+
+    /** The button at the right end of the app's own title bar. */
+    void clickClose()
+    {
+        moveTo({bounds.getRight() - 17, bounds.getY() + 14});
+        x("xdotool click 1");
+    }
+
+    /** The window as it is on the screen. */
+    juce::Image screenshot()
+    {
+        const auto shot = home.getChildFile("window.png");
+        x("import -window root -crop " + juce::String(bounds.getWidth()) + "x" +
+          juce::String(bounds.getHeight()) + "+" + juce::String(bounds.getX()) + "+" +
+          juce::String(bounds.getY()) + " +repage " + shot.getFullPathName().quoted());
+        return juce::ImageFileFormat::loadFrom(shot);
+    }
+
+    /** The exit status once the app has ended by itself (128 + the signal after a crash), -1 if
+        it still runs after 10 s. */
+    int waitForExit()
+    {
+        if (!app.waitForProcessToFinish(10000))
+            return -1;
+        const auto output = app.readAllProcessOutput();
+        return output.contains("exit status ")
+                   ? output.fromLastOccurrenceOf("exit status ", false, false).getIntValue()
+                   : -1;
+    }
+
+    bool started = false;
+    juce::Rectangle<int> bounds;
+
+private:
+    juce::String x(const juce::String& command) { return run("DISPLAY=" + display + " " + command); }
+
+    const juce::String display;
+    const juce::File home;
+    juce::ChildProcess app;
+    juce::String window;
+};
+
+/** Share of the window's lower half (where the panel is) that is dark, as the panel is. */
+float darkShare(const juce::Image& image)
+{
     int dark = 0, total = 0;
     for (int y = image.getHeight() / 2; y < image.getHeight(); y += 4)
         for (int x = 0; x < image.getWidth(); x += 4, ++total)
             dark += image.getPixelAt(x, y).getBrightness() < 0.3f ? 1 : 0;
-    EXPECT_GT(dark, total / 2);
-    home.deleteRecursively();
-    shot.deleteFile();
+    return total > 0 ? (float) dark / (float) total : 0.0f;
+}
+
+const juce::Point<int> thresholdKnobCentre{417, 445};
+} // namespace
+
+TEST(StandaloneWindow, OpensAtFullSizeAndShowsTheValueOfTheKnobUnderThePointer)
+{
+    const auto display = juce::SystemStats::getEnvironmentVariable("DISPLAY", {});
+    if (display.isEmpty())
+        GTEST_SKIP() << "no X display (run under xvfb-run)";
+
+    testing_support::TemporaryHome home;
+    StandaloneApp app(display, home.folder);
+    ASSERT_TRUE(app.started);
+    // The test command's screen is 1280 x 1024: the whole editor fits within 90 % of it.
+    ASSERT_TRUE(app.waitForWindow(editorBaseWidth)) << "no window at full size; it is " << app.editorWidth();
+
+    app.moveTo({5, 5});
+    juce::Thread::sleep(300);
+    const auto before = app.screenshot();
+    ASSERT_TRUE(before.isValid());
+    EXPECT_GT(darkShare(before), 0.5f);
+
+    const auto knob = app.onScreen(thresholdKnobCentre);
+    app.moveTo(knob);
+    juce::Thread::sleep(500);
+    const auto hovering = app.screenshot();
+    ASSERT_EQ(hovering.getBounds(), before.getBounds());
+
+    // The bubble: a patch of new pixels beside the knob, with light text on it.
+    const auto knobInWindow = knob - app.bounds.getPosition();
+    int changed = 0, lightText = 0;
+    juce::Rectangle<int> changedArea;
+    const juce::Image::BitmapData beforePixels(before, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData hoveringPixels(hovering, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < hovering.getHeight(); ++y)
+        for (int x = 0; x < hovering.getWidth(); ++x)
+        {
+            const auto now = hoveringPixels.getPixelColour(x, y);
+            if (now == beforePixels.getPixelColour(x, y))
+                continue;
+            ++changed;
+            lightText += now.getBrightness() > 0.8f ? 1 : 0;
+            changedArea =
+                changedArea.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : changedArea.getUnion({x, y, 1, 1});
+        }
+    EXPECT_GT(changed, 500) << "no bubble in the window's pixels";
+    EXPECT_GT(lightText, 40) << "no text in the bubble";
+    EXPECT_LT(changedArea.getCentre().getDistanceFrom(knobInWindow), 200) << changedArea.toString();
+    EXPECT_LT(changedArea.getWidth(), 300) << changedArea.toString();
+}
+
+TEST(StandaloneWindow, RunsOnADisplayWithoutGlxThroughOpeningResizingAndClosing)
+{
+    testing_support::VirtualDisplay display(false);
+    ASSERT_TRUE(display.isRunning()) << "Xvfb did not start";
+    ASSERT_FALSE(run("DISPLAY=" + display.getName() + " xdpyinfo").contains("GLX"));
+
+    testing_support::TemporaryHome home;
+    StandaloneApp app(display.getName(), home.folder);
+    ASSERT_TRUE(app.started);
+    ASSERT_TRUE(app.waitForWindow(editorBaseWidth)) << "the app did not show its window (crashed?)";
+    EXPECT_GT(darkShare(app.screenshot()), 0.5f) << "the editor draws without OpenGL";
+
+    // Smaller by the resize corner, a quarter of the base size.
+    const auto corner = app.bounds.getBottomRight() - juce::Point<int>(border + 6, border + 6);
+    app.drag(corner, corner - juce::Point<int>(editorBaseWidth / 4, editorBaseHeight / 4));
+    EXPECT_EQ(app.editorWidth(), editorBaseWidth * 3 / 4);
+    EXPECT_GT(darkShare(app.screenshot()), 0.5f);
+
+    app.clickClose();
+    EXPECT_EQ(app.waitForExit(), 0) << "the app ends normally when its window is closed";
 }

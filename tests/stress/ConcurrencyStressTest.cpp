@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "MainPanelLayout.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "TestHelpers.h"
@@ -85,8 +86,8 @@ TEST(ConcurrencyStress, AudioAutomationStateAndEditorAtOnce)
         auto editor = std::make_unique<OstrelZorozirAudioProcessorEditor>(processor);
         ++editorsOpened;
         pumpMessages(40);
-        auto& label = editor->getMainUI()->loudnessLabel;
-        editor->getMainUI()->mouseDown(mouseEventOn(label, {10.0f, 10.0f}));
+        auto& panel = *editor->getMainUI();
+        panel.mouseDown(mouseEventOn(panel, main_panel_layout::loudnessBoxArea.getCentre().toFloat()));
         pumpMessages(40);
         processor.editorBeingDeleted(editor.get());
         editor.reset();

@@ -15,6 +15,9 @@ constexpr int headerHeight = 80;
 using main_panel_layout::knobFrames;
 using main_panel_layout::knobSize;
 using main_panel_layout::knobTop;
+using main_panel_layout::switchFrames;
+using main_panel_layout::switchHeight;
+using main_panel_layout::switchWidth;
 
 // Pointer and value arc travel, in radians clockwise from straight up (7:30 to about 4:40).
 constexpr float knobStartAngle = -135.0f * juce::MathConstants<float>::pi / 180.0f;
@@ -34,6 +37,8 @@ using main_panel_layout::levelPosition;
 using main_panel_layout::loudnessArea;
 using main_panel_layout::meterArea;
 using main_panel_layout::meterBarsArea;
+using main_panel_layout::saturateSwitchArea;
+using main_panel_layout::saturationBracketY;
 using main_panel_layout::visualiserArea;
 
 const juce::Colour accent = main_panel_layout::accentColour;
@@ -55,6 +60,9 @@ struct KnobSpec
     int x;
     juce::Colour colour;
 };
+
+/** The Saturate switch's image. */
+constexpr const char* saturateSwitchFile = "switch_saturate.png";
 
 /** The four knobs, left to right as the panel places them. */
 const KnobSpec knobs[] = {

@@ -9,7 +9,7 @@ namespace
 using Align = Lettering::Align;
 
 // The raised plate carrying the knobs, as wide as the clip display above it.
-const juce::Rectangle<float> controlPlate(36.0f, 380.0f, 908.0f, 166.0f);
+const juce::Rectangle<float> controlPlate = main_panel_layout::controlPlateArea.toFloat();
 
 void caption(juce::Graphics& g, const juce::String& text, float x, float baseline,
              Align align = Align::centre)
@@ -243,9 +243,7 @@ void BackgroundPainter::paintLoudnessField(juce::Graphics& g) const
     using namespace artwork;
     // One display module: a title strip above the area where the editor prints the read-out.
     const auto readout = loudnessArea.toFloat();
-    // Its lower edge lines up with the control plate's.
-    const auto box =
-        readout.withTop(readout.getY() - 22.0f).expanded(4.0f, 4.0f).withBottom(controlPlate.getBottom());
+    const auto box = main_panel_layout::loudnessBoxArea.toFloat();
     paintRecess(g, box, 4.0f, displayColour);
     g.setColour(juce::Colours::black.withAlpha(0.5f));
     g.fillRect(box.getX() + 8.0f, readout.getY() - 4.0f, box.getWidth() - 16.0f, 1.0f);
@@ -319,19 +317,22 @@ void BackgroundPainter::paintKnobWells(juce::Graphics& g) const
 void BackgroundPainter::paintSaturationGroup(juce::Graphics& g) const
 {
     using namespace artwork;
-    // The two saturation knobs share one bracket under their captions.
+    // The two saturation knobs share one bracket under their captions. The Saturate switch and the
+    // bracket's caption sit together in a gap in its middle, the switch on the left.
     const auto left = knobBounds(knobs[2]).getCentreX() - 40.0f;
     const auto right = knobBounds(knobs[3]).getCentreX() + 40.0f;
-    const auto y = knobBounds(knobs[2]).getBottom() + 40.0f;
+    const auto y = (float) saturationBracketY;
     const auto labelFont = font("Condensed Bold", 9.5f, 0.3f);
-    const auto half = Lettering::inkWidth("SATURATION", labelFont) * 0.5f + 10.0f;
-    const auto middle = (left + right) * 0.5f;
+    const auto switchArea = saturateSwitchArea.toFloat();
+    const auto labelLeft = switchArea.getRight() + 6.0f;
+    const auto gapLeft = switchArea.getX() - 8.0f;
+    const auto gapRight = labelLeft + Lettering::inkWidth("SATURATION", labelFont) + 10.0f;
 
     g.setColour(juce::Colour(0xff4f5558));
-    g.fillRect(left, y, middle - half - left, 1.0f);
-    g.fillRect(middle + half, y, right - middle - half, 1.0f);
+    g.fillRect(left, y, gapLeft - left, 1.0f);
+    g.fillRect(gapRight, y, right - gapRight, 1.0f);
     g.fillRect(left, y - 5.0f, 1.0f, 6.0f);
     g.fillRect(right - 1.0f, y - 5.0f, 1.0f, 6.0f);
     g.setColour(dimTextColour.brighter(0.2f));
-    Lettering::draw(g, "SATURATION", labelFont, middle, y + 3.5f);
+    Lettering::draw(g, "SATURATION", labelFont, labelLeft, y + 3.5f, Align::left);
 }

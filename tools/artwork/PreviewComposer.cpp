@@ -3,7 +3,7 @@
 #include "ArtworkStyle.h"
 
 juce::Image PreviewComposer::compose(const juce::Image& background, const juce::Array<juce::Image>& strips,
-                                     const juce::Array<int>& frames) const
+                                     const juce::Array<int>& frames, const juce::Image& switchStrip) const
 {
     using namespace artwork;
     juce::Image preview(juce::Image::RGB, panelWidth, panelHeight, true, juce::SoftwareImageType());
@@ -15,6 +15,9 @@ juce::Image PreviewComposer::compose(const juce::Image& background, const juce::
         g.drawImage(strips[i], knobs[i].x, knobTop, knobSize, knobSize, 0, frame * knobSize, knobSize,
                     knobSize);
     }
+    // The switch on.
+    g.drawImage(switchStrip, saturateSwitchArea.getX(), saturateSwitchArea.getY(), switchWidth, switchHeight,
+                0, switchHeight, switchWidth, switchHeight);
     paintClipHistory(g);
     paintMeter(g);
     paintReadout(g);

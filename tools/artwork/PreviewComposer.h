@@ -8,9 +8,10 @@
 class PreviewComposer
 {
 public:
-    /** strips: the four knob strips in panel order, shown at the given frames. */
+    /** strips: the four knob strips in panel order, shown at the given frames; switchStrip: the
+        Saturate switch, shown on. */
     juce::Image compose(const juce::Image& background, const juce::Array<juce::Image>& strips,
-                        const juce::Array<int>& frames) const;
+                        const juce::Array<int>& frames, const juce::Image& switchStrip) const;
 
 private:
     void paintClipHistory(juce::Graphics& g) const;

@@ -8,6 +8,7 @@
 #include "BackgroundPainter.h"
 #include "KnobStripPainter.h"
 #include "PreviewComposer.h"
+#include "SwitchStripPainter.h"
 
 namespace
 {
@@ -15,7 +16,8 @@ const char* const usage =
     "usage: ostrel-artwork [--preview FILE] RESOURCES_FOLDER\n"
     "Paints the editor's artwork into RESOURCES_FOLDER: background.png (1100 x 576, RGB)\n"
     "and knob_gain.png, knob_threshold.png, knob_positive.png, knob_negative.png\n"
-    "(90 x 11520, RGBA, 128 frames from minimum to maximum).\n"
+    "(90 x 11520, RGBA, 128 frames from minimum to maximum) and switch_saturate.png\n"
+    "(30 x 32, RGBA, the frames off and on).\n"
     "  --preview FILE  also write a mock-up of the editor with the knobs at a few values\n";
 
 int fail(const juce::String& message)
@@ -105,9 +107,14 @@ int main(int argc, char** argv)
         std::cout << knob.fileName << std::endl;
     }
 
+    const auto saturateSwitch = SwitchStripPainter(artwork::saturationColour).renderStrip();
+    if (!writePng(saturateSwitch, folder.getChildFile(artwork::saturateSwitchFile), error))
+        return fail(error);
+    std::cout << artwork::saturateSwitchFile << std::endl;
+
     if (previewPath.isNotEmpty())
     {
-        const auto preview = PreviewComposer().compose(background, strips, {64, 127, 0, 38});
+        const auto preview = PreviewComposer().compose(background, strips, {64, 127, 0, 38}, saturateSwitch);
         if (!writePng(preview, juce::File::getCurrentWorkingDirectory().getChildFile(previewPath), error))
             return fail(error);
     }
