@@ -24,7 +24,10 @@ stage "build: address and undefined-behaviour sanitizers"
 bash scripts/build.sh build-asan -DOSTREL_SANITIZER=address -DOSTREL_BUILD_PLUGIN=ON \
   -DOSTREL_BUILD_BENCHMARKS=OFF -DOSTREL_BUILD_TOOLS=OFF
 stage "tests: address and undefined-behaviour sanitizers (unit, host and stress suites)"
-ASAN_OPTIONS="abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+# intercept_tls_get_addr=0: GCC 12's runtime mistakes some dynamic TLS blocks (those of the
+# dlopen'ed bundles) for glibc 2.19 ones, by where malloc happened to put them, and its leak
+# check then dies reading a bogus range ("Tracer caught signal 11") after the tests passed.
+ASAN_OPTIONS="abort_on_error=1:intercept_tls_get_addr=0" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp" run_ctest build-asan
 
 stage "build: thread sanitizer"
