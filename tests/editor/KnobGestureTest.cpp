@@ -91,7 +91,11 @@ TEST(KnobGestures, DragsWhileTheHostAutomatesStayPaired)
     pumpMessages(20);
     panel.removeFromDesktop();
 
-    EXPECT_EQ(host.begins.load(), drags);
-    EXPECT_EQ(host.ends.load(), drags);
+    // Every drag made a gesture. The window is real, so an event of the X server (another test's
+    // window appearing under the pointer) may end a drag early and split it in two; either way,
+    // each begin has exactly one end.
+    EXPECT_GE(host.begins.load(), drags);
+    EXPECT_EQ(host.ends.load(), host.begins.load());
+    EXPECT_EQ(host.open.load(), 0);
     EXPECT_FALSE(host.badlyNested.load());
 }

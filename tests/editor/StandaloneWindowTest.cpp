@@ -167,14 +167,15 @@ const juce::Point<int> thresholdKnobCentre{417, 445};
 
 TEST(StandaloneWindow, OpensAtFullSizeAndShowsTheValueOfTheKnobUnderThePointer)
 {
-    const auto display = juce::SystemStats::getEnvironmentVariable("DISPLAY", {});
-    if (display.isEmpty())
-        GTEST_SKIP() << "no X display (run under xvfb-run)";
+    // A server of the test's own, with GLX: the real pointer it moves must not wander into the
+    // windows of tests running beside it on the test command's server.
+    testing_support::VirtualDisplay display(true);
+    ASSERT_TRUE(display.isRunning()) << "Xvfb did not start";
 
     testing_support::TemporaryHome home;
-    StandaloneApp app(display, home.folder);
+    StandaloneApp app(display.getName(), home.folder);
     ASSERT_TRUE(app.started);
-    // The test command's screen is 1280 x 1024: the whole editor fits within 90 % of it.
+    // The screen is 1280 x 1024: the whole editor fits within 90 % of it.
     ASSERT_TRUE(app.waitForWindow(editorBaseWidth)) << "no window at full size; it is " << app.editorWidth();
 
     app.moveTo({5, 5});
