@@ -2,7 +2,7 @@
 // the GL renderer's threads, the driver's) with the editor in a window at full size and no audio,
 // as a share of one core, beside the same with audio running at real-time pace. Rounds of the two
 // alternate, so both see the same machine; medians of the rounds are printed.
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/editor_idle_benchmark [seconds per round]
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/editor_idle_benchmark [seconds per round, default 10]
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -188,7 +188,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const auto secondsPerRound = argc > 1 ? juce::jmax(0.5, std::atof(argv[1])) : 2.0;
+    const auto secondsPerRound = argc > 1 ? juce::jmax(0.5, std::atof(argv[1])) : 10.0;
     constexpr int numberOfRounds = 5;
 
     OstrelZorozirAudioProcessor processor;

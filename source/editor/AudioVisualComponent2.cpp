@@ -61,7 +61,7 @@ AudioVisualComponent2::AudioVisualComponent2()
 {
     channels.add(new ChannelInfo(*this));
     setOpaque(false);
-    startTimerHz(30);
+    pacing.start();
 }
 
 AudioVisualComponent2::~AudioVisualComponent2()
@@ -119,9 +119,14 @@ void AudioVisualComponent2::setRunningFlag(bool* flag)
 
 void AudioVisualComponent2::timerCallback()
 {
-    if (runningFlag != nullptr && !*runningFlag)
-        return;
+    const auto changed = (runningFlag == nullptr || *runningFlag) && pictureChanged();
+    if (changed)
+        repaint();
+    pacing.tickFound(changed);
+}
 
+bool AudioVisualComponent2::pictureChanged()
+{
     // Most of the time nothing new has arrived (no audio, or a bin still filling): painting the
     // same picture again would cost a repaint of the whole area through the window's renderer.
     for (auto* channel : channels)
@@ -130,11 +135,9 @@ void AudioVisualComponent2::timerCallback()
         const auto& levels = channel->copyLevels();
         columnPositions(levels.begin(), levels.size(), newest, scratchPositions);
         if (scratchPositions != channel->shownPositions)
-        {
-            repaint();
-            return;
-        }
+            return true;
     }
+    return false;
 }
 
 void AudioVisualComponent2::columnPositions(const juce::Range<float>* levels, int numLevels, int nextSample,

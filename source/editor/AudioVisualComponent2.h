@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "TimerPacing.h"
+
 /** A scrolling history of a signal's level as a row of bars, each the maximum of a fixed number of
     samples, with the 0 dBFS line and a band from there down to the clipping threshold.
 
@@ -73,6 +75,7 @@ public:
 private:
     /** Repaints only when the picture would change: new bins arrived with other levels. */
     void timerCallback() override;
+    bool pictureChanged();
     /** Each column's level as a position 0..1 on the scale, column 0 the newest bin. */
     void columnPositions(const juce::Range<float>* levels, int numLevels, int nextSample,
                          juce::Array<float>& positions) const;
@@ -85,6 +88,7 @@ private:
     int numBins = 1024;
     int inputSamplesPerBlock = 256;                        // read by the audio thread, set before publishing
     juce::Array<float> scratchPositions, paintedPositions; // message thread, kept to avoid allocating
+    ostrel::TimerPacing pacing{*this, 30};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AudioVisualComponent2)
 };

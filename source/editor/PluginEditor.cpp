@@ -14,7 +14,7 @@ OstrelZorozirAudioProcessorEditor::OstrelZorozirAudioProcessorEditor(
     mainUI = panel.get();
     installContent(std::move(panel), "mainUI");
 
-    startTimer(33);
+    pacing.start();
 
     // Published last, when everything the audio thread may reach exists.
     const juce::ScopedLock lock(processor.getCallbackLock());
@@ -59,6 +59,9 @@ void OstrelZorozirAudioProcessorEditor::updateOutput(juce::AudioBuffer<float>& b
 
 void OstrelZorozirAudioProcessorEditor::timerCallback()
 {
-    mainUI->loudnessLabel.setText(juce::String(processor.loudnessMeter.getIntegratedLoudness(), 2),
-                                  juce::dontSendNotification);
+    const auto text = juce::String(processor.loudnessMeter.getIntegratedLoudness(), 2);
+    const auto changed = text != mainUI->loudnessLabel.getText();
+    if (changed)
+        mainUI->loudnessLabel.setText(text, juce::dontSendNotification);
+    pacing.tickFound(changed);
 }

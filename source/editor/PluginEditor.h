@@ -4,6 +4,7 @@
 #include "AudioListeners.h"
 #include "MainUI.h"
 #include "OpenGLRender.h"
+#include "TimerPacing.h"
 
 class OstrelZorozirAudioProcessor;
 
@@ -34,6 +35,7 @@ private:
     OpenGLRender openGLRender;
     juce::TooltipWindow tooltipWindow{this, 2000};
     OstrelZorozirAudioProcessor& processor;
+    ostrel::TimerPacing pacing{*this, 30};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OstrelZorozirAudioProcessorEditor)
 };

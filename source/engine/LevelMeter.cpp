@@ -18,7 +18,7 @@ LevelMeter::LevelMeter(juce::String meterName)
     readBuffer.clear();
     writeBuffer.setSize(2, windowLength);
     writeBuffer.clear();
-    startTimerHz(refreshRateHz);
+    pacing.start();
 }
 
 LevelMeter::~LevelMeter()
@@ -78,7 +78,9 @@ void LevelMeter::removeListener(Listener* listener)
 
 void LevelMeter::timerCallback()
 {
-    if (!windowReady.load(std::memory_order_acquire))
+    const auto hasWindow = windowReady.load(std::memory_order_acquire);
+    pacing.tickFound(hasWindow);
+    if (!hasWindow)
         return;
 
     const auto leftPeak = readBuffer.getMagnitude(0, 0, windowLength);

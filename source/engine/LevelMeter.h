@@ -6,12 +6,14 @@
 #include <juce_events/juce_events.h>
 
 #include "EnvelopeFollower.h"
+#include "TimerPacing.h"
 
 /** Carries peak levels from the audio thread to the message thread.
 
     The audio thread fills a 256-sample window per side; a full window is handed over through a
     single-slot mailbox (readBuffer guarded by windowReady). A 60 Hz timer on the message thread
-    takes each handed-over window, smooths its peaks and tells the listeners. */
+    takes each handed-over window, smooths its peaks and tells the listeners; while no audio
+    arrives it slows down (ostrel::TimerPacing). */
 class LevelMeter : public juce::Timer
 {
 public:
@@ -48,6 +50,7 @@ private:
     juce::AudioBuffer<float> writeBuffer; // audio thread
     int writePosition = 0;                // audio thread
     std::atomic<bool> windowReady{false};
+    ostrel::TimerPacing pacing{*this, refreshRateHz}; // message thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LevelMeter)
 };
