@@ -242,11 +242,14 @@ int main(int argc, char** argv)
     printRatio("peak resident memory of the streaming render, MB", median(streamed.memory), false, 100.0);
     printRatio("peak memory streaming / whole file", median(streamed.memory) / median(whole.memory), false,
                1.0);
-    printRatio("throughput streaming / whole file (wall clock)",
-               median(whole.seconds) / median(streamed.seconds), true, 1.0);
+    // The like-for-like figure: both renders measure what the tool reports. The whole-file render
+    // with the plug-in meter's report alone shows what the standard report costs.
     printRatio("throughput streaming / whole file with the same report",
                median(wholeSameReport.seconds) / median(streamed.seconds), true, 1.0);
-    std::printf("ratio %-58s %8.3f  (for information: the fuller report's cost)\n",
+    std::printf("ratio %-58s %8.3f  (for information: the standard report's cost)\n",
+                "throughput streaming / whole file, plug-in meter only",
+                median(whole.seconds) / median(streamed.seconds));
+    std::printf("ratio %-58s %8.3f  (for information: the standard report's cost)\n",
                 "cpu time streaming / whole file (all threads)", median(streamed.cpu) / median(whole.cpu));
 
     folder.deleteRecursively();
