@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 
 /** Prints Google Benchmark's usual table, then ratios of the benchmarks' median CPU times
@@ -26,8 +28,10 @@ public:
         double fixedDenominator = 0.0; // when set, in the benchmarks' time unit, used instead of a benchmark
     };
 
+    /** Colours only on a terminal: in a log the colour codes would start the ratio lines. */
     explicit RatioReporter(std::vector<Ratio> ratiosToPrint)
-        : ratios(std::move(ratiosToPrint))
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular)
+        , ratios(std::move(ratiosToPrint))
     {
     }
 
