@@ -123,7 +123,8 @@ TEST_F(RenderToolFixture, ABatchRendersFoldersAndFilesAndReportsEachFile)
         if (entry["result"] == juce::var("failed"))
         {
             EXPECT_TRUE(entry["inputFile"].toString().endsWith("broken.aiff"));
-            EXPECT_TRUE(entry["error"].toString().contains("not a WAV, FLAC or AIFF file"));
+            EXPECT_TRUE(entry["error"].toString().contains("not an audio file this tool reads"))
+                << entry["error"].toString();
             continue;
         }
         EXPECT_EQ(entry["result"], juce::var("rendered"));

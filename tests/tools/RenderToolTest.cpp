@@ -77,12 +77,17 @@ TEST_F(RenderToolFixture, BadArgumentsAndFilesFailWithOneLine)
         {{"--frobnicate"}, 2, "unknown option --frobnicate"},
         {{"--gain"}, 2, "--gain needs a value"},
         {{"missing.wav"}, 1, "no such file"},
-        {{"noise.wav"}, 1, "not a WAV, FLAC or AIFF file"},
+        {{"noise.wav"}, 1, "not an audio file this tool reads"},
         {{"--jobs", "0"}, 2, "--jobs takes a whole number from 1 to 256"},
         {{"--target-lufs", "3"}, 2, "--target-lufs takes a number from -60 to 0"},
         {{"-o", ""}, 2, "-o needs a value"},
         {{"noise.wav", "--json", "noise.wav"}, 2, "would overwrite the input"},
         {{"a.wav", "b.wav", "--save-state", "s.xml"}, 2, "--save-state takes a single input"},
+        {{"--format", "mp3"}, 2, "--format takes wav, flac, aiff or w64"},
+        {{"--bits", "20"}, 2, "--bits takes 16, 24, 32 or 32f"},
+        {{"--dither", "shaped"}, 2, "--dither takes tpdf or none"},
+        {{"-o", "x.flac", "--bits", "32f"}, 2, "FLAC holds 16 or 24 bits"},
+        {{"-o", "x.wav", "--format", "flac"}, 2, "--format does not match the output's name"},
     };
     for (const auto& c : cases)
     {

@@ -2,42 +2,34 @@
 
 #include <cstring>
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
 #include "DescriptorInputStream.h"
+#include "FileKind.h"
 #include "FlacFileSource.h"
-#include "PcmFileSource.h"
+#include "SndfileSource.h"
 
 namespace
 {
-constexpr int largestChannelCount = 64; // JUCE's readers fill at most this many
+constexpr double lowestSampleRate = 1000.0, highestSampleRate = 768000.0;
 
-bool startsWith(DescriptorInputStream& stream, const char* magic)
+juce::String kindOf(DescriptorInputStream& stream)
 {
-    char head[4] = {};
+    char head[16] = {};
     stream.setPosition(0);
-    const auto got = stream.read(head, 4);
+    const auto got = stream.read(head, (int) sizeof(head));
     stream.setPosition(0);
-    return got == 4 && std::memcmp(head, magic, 4) == 0;
+    return describeFileKind(head, (size_t) juce::jmax(0, got));
 }
 
-std::unique_ptr<FrameSource> openWithJuce(std::unique_ptr<DescriptorInputStream> stream)
-{
-    auto& streamRef = *stream;
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(std::move(stream)));
-    if (reader == nullptr)
-        return nullptr;
-    return std::make_unique<PcmFileSource>(std::move(reader), streamRef);
-}
-
+/** What keeps a source that opened from being rendered, in the words of the message. */
 juce::String whyUnusable(const FrameSource& source)
 {
     if (source.numChannels() < 1 || source.numChannels() > largestChannelCount)
-        return "unsupported channel count (" + juce::String(source.numChannels()) + ")";
-    if (!(source.sampleRate() >= 1.0 && source.sampleRate() <= 1.0e6))
-        return "unsupported sample rate";
+        return juce::String(source.numChannels()) + " channels: more than this tool renders (at most " +
+               juce::String(largestChannelCount) + ")";
+    if (!(source.sampleRate() >= lowestSampleRate && source.sampleRate() <= highestSampleRate))
+        return "a sample rate of " + juce::String(source.sampleRate()) +
+               " Hz: outside what this tool renders (" + juce::String(lowestSampleRate) + " to " +
+               juce::String(highestSampleRate) + " Hz)";
     return {};
 }
 } // namespace
@@ -50,10 +42,17 @@ std::unique_ptr<FrameSource> openAudioFile(const std::string& path, juce::String
         error = stream->error();
         return nullptr;
     }
-
-    std::unique_ptr<FrameSource> source;
-    if (startsWith(*stream, "fLaC"))
+    if (stream->getTotalLength() == 0)
     {
+        error = "the file is empty";
+        return nullptr;
+    }
+
+    const auto kind = kindOf(*stream);
+    std::unique_ptr<FrameSource> source;
+    if (kind == "a FLAC file")
+    {
+        // libFLAC directly: it reports every decoding error and checksum mismatch.
         auto flac = std::make_unique<FlacFileSource>(std::move(stream));
         if (!flac->isValid())
         {
@@ -64,10 +63,12 @@ std::unique_ptr<FrameSource> openAudioFile(const std::string& path, juce::String
     }
     else
     {
-        source = openWithJuce(std::move(stream));
+        juce::String reason;
+        source = SndfileSource::open(std::move(stream), reason);
         if (source == nullptr)
         {
-            error = "not a WAV, FLAC or AIFF file";
+            error = kind.isEmpty() ? "not an audio file this tool reads (" + reason + ")"
+                                   : kind + " that cannot be read: " + reason;
             return nullptr;
         }
     }

@@ -10,16 +10,18 @@ namespace
 {
 using path_checks::Kind;
 
-const char* const outputSuffix = "-zorozir.wav";
-const char* const demoOutputName = "ostrel-zorozir-demo.wav";
+const char* const outputSuffix = "-zorozir";
+const char* const demoOutputStem = "ostrel-zorozir-demo";
+
+// The extensions of the formats read, as a folder's audio files are found by name.
+const juce::StringArray audioExtensions{"wav",  "wave", "bwf", "rf64", "w64",  "flac", "aif", "aiff",
+                                        "aifc", "caf",  "ogg", "oga",  "opus", "mp3",  "au",  "snd"};
 
 bool isAudioFileName(const std::string& name)
 {
     const auto text = juce::String(name);
-    return !text.startsWithChar('.') &&
-           (text.endsWithIgnoreCase(".wav") || text.endsWithIgnoreCase(".wave") ||
-            text.endsWithIgnoreCase(".flac") || text.endsWithIgnoreCase(".aif") ||
-            text.endsWithIgnoreCase(".aiff"));
+    return !text.startsWithChar('.') && text.containsChar('.') &&
+           audioExtensions.contains(text.fromLastOccurrenceOf(".", false, false).toLowerCase());
 }
 
 /** The audio files directly inside a folder, sorted by name. */
@@ -41,12 +43,12 @@ std::vector<std::string> audioFilesIn(const std::string& folder)
     return found;
 }
 
-std::string outputNameFor(const std::string& input)
+std::string outputNameFor(const std::string& input, const char* extension)
 {
     const auto name = path_checks::nameOf(input);
     const auto dot = name.find_last_of('.');
     const auto stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-    return stem + outputSuffix;
+    return stem + outputSuffix + extension;
 }
 
 /** Why a file may not be written at this path, or nothing. */
@@ -95,7 +97,7 @@ std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::Str
     plan.batch = plan.batch || options.inputs.size() > 1;
     if (!options.inputs.empty() && inputs.empty())
     {
-        error = "no WAV, FLAC or AIFF files in " + juce::String(options.inputs.front());
+        error = "no audio files in " + juce::String(options.inputs.front());
         return std::nullopt;
     }
 
@@ -144,6 +146,29 @@ std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::Str
                 return std::nullopt;
             }
 
+    // The container: the output's own name says, else --format, else WAV.
+    OutputFormat format;
+    format.encoding = options.encoding;
+    format.dither = options.dither;
+    format.container = options.format.value_or(OutputFormat::Container::wav);
+    const auto namesOneFile = !plan.batch && !options.output.empty() && options.output.back() != '/' &&
+                              path_checks::kindOf(options.output) != Kind::folder;
+    if (namesOneFile)
+        if (const auto named = OutputFormat::containerForName(options.output))
+        {
+            if (options.format && *options.format != *named)
+            {
+                error = "--format does not match the output's name " + juce::String(options.output);
+                return std::nullopt;
+            }
+            format.container = *named;
+        }
+    if (const auto problem = format.whyNotWritable(); problem.isNotEmpty())
+    {
+        error = problem;
+        return std::nullopt;
+    }
+
     auto outputFor = [&](const std::string& outputName)
     {
         if (plan.batch)
@@ -156,13 +181,13 @@ std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::Str
     };
 
     if (inputs.empty())
-        plan.files.push_back({{}, outputFor(demoOutputName), {}});
+        plan.files.push_back({{}, outputFor(demoOutputStem + std::string(format.extension())), format, {}});
 
     std::vector<path_checks::FileIdentity> seenInputs;
     std::vector<std::string> seenOutputs;
     for (const auto& input : inputs)
     {
-        PlannedFile file{input, outputFor(outputNameFor(input)), {}};
+        PlannedFile file{input, outputFor(outputNameFor(input, format.extension())), format, {}};
         const auto identity = path_checks::identityOf(input);
         if (identity && std::find(seenInputs.begin(), seenInputs.end(), *identity) != seenInputs.end())
             file.problem = "the same file as an earlier input";

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include "LoudnessTargetSearch.h"
+#include "OutputFormat.h"
 #include "StreamingRender.h"
 
 /** The parameter values a render used, in real units, and as the plug-in describes them. */
@@ -36,7 +37,7 @@ struct FileReport
     int channels = 0;
     double sampleRate = 0.0;
     juce::int64 declaredFrames = 0;
-    bool floatOutput = false;
+    OutputFormat format;
     ParameterSnapshot settings;
     StreamingRenderResult render;
 

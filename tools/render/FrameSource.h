@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "AudioMetadata.h"
+
 /** Audio frames read in order from the start, one piece at a time, so that a render holds only a
     block of the programme at once. */
 class FrameSource
@@ -26,4 +28,7 @@ public:
 
     /** Empty, or what was found wrong with the data while reading it (decoding errors). */
     virtual juce::String damage() const { return {}; }
+
+    /** Title, artist and the like, where the file holds them. */
+    virtual AudioMetadata metadata() const { return {}; }
 };

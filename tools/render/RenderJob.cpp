@@ -6,7 +6,7 @@
 #include "PathChecks.h"
 #include "PluginProcessor.h"
 #include "SafeOutputFile.h"
-#include "WavFileSink.h"
+#include "SndfileSink.h"
 #include "ZorozirParameters.h"
 
 namespace parameters = zorozir_parameters;
@@ -44,6 +44,12 @@ juce::String describeShortfall(juce::int64 framesThere, juce::int64 declared)
            " frames its header declares (the file is cut short)";
 }
 
+/** The system's reason when a write failed, else libsndfile's. */
+juce::String whyNotWritten(const SafeOutputFile& output, const SndfileSink& sink)
+{
+    return !output.error().empty() ? juce::String(output.error()) : sink.error();
+}
+
 /** Progress over several passes through the file (loudness-target trials, then the render). */
 struct PassProgress
 {
@@ -74,7 +80,7 @@ FileReport RenderJob::run(const PlannedFile& file, std::atomic<double>& progress
     report.outputPath = file.output;
     report.inputName = file.input.empty() ? juce::String("built-in demo signal")
                                           : juce::String(path_checks::nameOf(file.input));
-    report.floatOutput = options.floatOutput;
+    report.format = file.format;
     report.targetLufs = options.targetLufs ? std::optional<double>(*options.targetLufs) : std::nullopt;
 
     auto fail = [&](const juce::String& why)
@@ -139,13 +145,13 @@ FileReport RenderJob::run(const PlannedFile& file, std::atomic<double>& progress
     }
 
     auto processor = setup.create(report.channels, gainDb);
-    WavFileSink sink(output, report.sampleRate, report.channels, options.floatOutput);
+    SndfileSink sink(output, file.format, report.sampleRate, report.channels, source->metadata());
     if (!sink.isOpen())
-        return fail("cannot write " + juce::String(file.output));
+        return fail("cannot write " + juce::String(file.output) + ": " + sink.error());
     report.render = renderStreaming(*processor, *source, &sink, settings);
     report.settings = snapshotOf(*processor);
     if (report.render.sinkFailed)
-        return fail("cannot write " + juce::String(file.output) + ": " + output.error());
+        return fail("cannot write " + juce::String(file.output) + ": " + whyNotWritten(output, sink));
 
     // Damage that only decoding finds (FLAC): the file ended early or did not decode cleanly.
     juce::StringArray damage;
@@ -162,7 +168,7 @@ FileReport RenderJob::run(const PlannedFile& file, std::atomic<double>& progress
     }
 
     if (!sink.finish())
-        return fail("cannot write " + juce::String(file.output) + ": " + output.error());
+        return fail("cannot write " + juce::String(file.output) + ": " + whyNotWritten(output, sink));
 
     if (!options.saveState.empty())
     {

@@ -11,6 +11,7 @@ struct PlannedFile
 {
     std::string input; // empty: the built-in demo signal
     std::string output;
+    OutputFormat format;
     juce::String problem; // found while planning; the file fails without being opened
 };
 

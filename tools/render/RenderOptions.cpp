@@ -45,24 +45,27 @@ bool readWholeNumber(const juce::String& name, const juce::String& value, int lo
 }
 
 const juce::StringArray optionsWithValues{
-    "-o",      "--output",     "--threshold",  "--gain", "--positive", "--negative",   "--saturate",
-    "--block", "--load-state", "--save-state", "--jobs", "--json",     "--target-lufs"};
+    "-o",      "--output",     "--threshold",  "--gain", "--positive", "--negative",    "--saturate",
+    "--block", "--load-state", "--save-state", "--jobs", "--json",     "--target-lufs", "--format",
+    "--bits",  "--dither"};
 } // namespace
 
 juce::String RenderOptions::usage()
 {
     return "Usage: ostrel-render [options] [INPUT...]\n"
            "\n"
-           "Runs audio files (WAV, FLAC or AIFF) through Ostrel Zorozir at each file's own rate and\n"
-           "writes the results as WAV. The output is lined up with the input: the plug-in's latency of\n"
+           "Runs audio files through Ostrel Zorozir at each file's own rate and writes the results as\n"
+           "WAV, FLAC, AIFF or Wave64. It reads what libsndfile reads: WAV of any sample format, RF64,\n"
+           "Wave64, AIFF and AIFF-C, CAF, FLAC, Ogg Vorbis, Opus, MP3 and more. The output is lined up\n"
+           "with the input: the plug-in's latency of\n"
            "64 samples is removed and the tail flushed. The oversampler's delay is 64.25 samples, so the\n"
            "output still lags the input by a quarter of a sample: a null test against the input leaves\n"
            "a residue (a 2 kHz tone at 48 kHz, about 24 dB below it; 6 dB more per octave). Without\n"
            "INPUT it renders a built-in demo signal (transients over a tone, peaking above 0 dBFS).\n"
            "\n"
-           "An INPUT may be a folder: its WAV, FLAC and AIFF files are rendered, not those in folders\n"
-           "inside it. With more than one input, -o names a folder (created if missing); each output\n"
-           "keeps its input's name, ending in -zorozir.wav.\n"
+           "An INPUT may be a folder: its audio files are rendered, not those in folders inside it.\n"
+           "With more than one input, -o names a folder (created if missing); each output keeps its\n"
+           "input's name, ending in -zorozir.wav (or the extension of --format).\n"
            "\n"
            "Options:\n"
            "  -o, --output PATH      file to write, or folder to write into (default: NAME-zorozir.wav\n"
@@ -82,7 +85,12 @@ juce::String RenderOptions::usage()
            "  --allow-truncated      render input that is cut short or damaged as far as it goes,\n"
            "                         instead of failing\n"
            "  --block N              host block size, 1 to 65536 (default 512)\n"
-           "  --float                write 32-bit float WAV (default: 24-bit integer)\n"
+           "  --format FORMAT        wav, flac, aiff or w64, where the output's name does not say\n"
+           "                         (default: from the output's extension, else wav); a WAV whose\n"
+           "                         data would pass 4 GB is written as RF64\n"
+           "  --bits BITS            16, 24, 32 or 32f (32-bit float); default 24; FLAC 16 or 24\n"
+           "  --dither tpdf|none     dither of integer output (default tpdf)\n"
+           "  --float                the same as --bits 32f\n"
            "  -h, --help             show this text\n"
            "  --                     what follows is an input, even if it starts with -\n"
            "\n"
@@ -186,7 +194,36 @@ std::optional<RenderOptions> RenderOptions::parse(const juce::StringArray& argum
                 return std::nullopt;
         }
         else if (argument == "--float")
-            options.floatOutput = true;
+            options.encoding = OutputFormat::Encoding::float32;
+        else if (argument == "--format")
+        {
+            options.format = OutputFormat::containerNamed(value);
+            if (!options.format)
+            {
+                error = "--format takes wav, flac, aiff or w64, not '" + value + "'";
+                return std::nullopt;
+            }
+        }
+        else if (argument == "--bits")
+        {
+            const auto encoding = OutputFormat::encodingNamed(value);
+            if (!encoding)
+            {
+                error = "--bits takes 16, 24, 32 or 32f, not '" + value + "'";
+                return std::nullopt;
+            }
+            options.encoding = *encoding;
+        }
+        else if (argument == "--dither")
+        {
+            const auto word = value.trim().toLowerCase();
+            if (word != "tpdf" && word != "none")
+            {
+                error = "--dither takes tpdf or none, not '" + value + "'";
+                return std::nullopt;
+            }
+            options.dither = word == "tpdf" ? OutputFormat::Dither::tpdf : OutputFormat::Dither::none;
+        }
         else if (argument == "--allow-truncated")
             options.allowTruncated = true;
         else if (argument == "--load-state")

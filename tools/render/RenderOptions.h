@@ -6,6 +6,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "OutputFormat.h"
+
 /** What the render tool was asked to do, read from its command line. Paths are absolute and
     otherwise exactly as given. */
 struct RenderOptions
@@ -16,8 +18,10 @@ struct RenderOptions
     std::optional<bool> saturate;
     std::optional<float> targetLufs;
     int blockSize = 512;
-    int jobs = 0;             // files rendered at once; 0: one per core
-    bool floatOutput = false; // 32-bit float instead of 24-bit integer WAV
+    int jobs = 0;                                  // files rendered at once; 0: one per core
+    std::optional<OutputFormat::Container> format; // none: from the output's name, else WAV
+    OutputFormat::Encoding encoding = OutputFormat::Encoding::int24;
+    OutputFormat::Dither dither = OutputFormat::Dither::tpdf;
     bool allowTruncated = false;
     bool showHelp = false;
     std::string loadState, saveState, jsonReport;

@@ -67,6 +67,12 @@ juce::var describeFile(const FileReport& report)
     object->setProperty("sampleRate", report.sampleRate);
     object->setProperty("declaredFrames", report.declaredFrames);
     object->setProperty("framesRead", render.framesRead);
+    auto format = std::make_unique<juce::DynamicObject>();
+    format->setProperty("container", juce::String(report.format.extension()).substring(1));
+    format->setProperty("bits",
+                        report.format.isInteger() ? juce::var(report.format.bits()) : juce::var("32f"));
+    format->setProperty("dither", report.format.dithers() ? "tpdf" : "none");
+    object->setProperty("outputFormat", format.release());
     object->setProperty("settings", describeSettings(report.settings));
     object->setProperty("latencySamples", render.latencySamples);
     object->setProperty("inputLoudness", describeLoudness(render.input));

@@ -69,8 +69,8 @@ juce::String describeFile(const FileReport& report)
                                                    : ProgrammeLoudness::none,
                   "LUFS")
          << " integrated, as the editor shows it\n"
-         << "  written:        " << juce::String(report.outputPath) << " ("
-         << (report.floatOutput ? "32-bit float" : "24-bit") << " WAV)\n";
+         << "  written:        " << juce::String(report.outputPath) << " (" << report.format.describe()
+         << ")\n";
     return text;
 }
 

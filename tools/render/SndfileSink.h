@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <sndfile.h>
+
+#include "AudioMetadata.h"
+#include "FrameSink.h"
+#include "OutputFormat.h"
+#include "SafeOutputFile.h"
+#include "SampleQuantiser.h"
+
+/** Writes frames through libsndfile into a safe output file, which finish() commits: WAV (RF64
+    once its data would pass 4 GB), FLAC, AIFF or Wave64, integer samples rounded with the chosen
+    dither, or 32-bit float. */
+class SndfileSink : public FrameSink
+{
+public:
+    SndfileSink(SafeOutputFile& file, const OutputFormat& format, double sampleRate, int numChannels,
+                const AudioMetadata& metadata);
+    ~SndfileSink() override;
+
+    bool isOpen() const { return file != nullptr; }
+    /** Why the file could not be opened or written, from libsndfile, when it says. */
+    juce::String error() const { return problem; }
+
+    bool write(const juce::AudioBuffer<float>& buffer, int start, int numFrames) override;
+
+    /** Completes the header and renames the file into place; false when anything failed. */
+    bool finish();
+
+private:
+    SafeOutputFile& output;
+    std::unique_ptr<juce::OutputStream> stream;
+    juce::int64 streamLength = 0;
+    SF_VIRTUAL_IO io{};
+    SNDFILE* file = nullptr;
+    bool integerSamples;
+    std::vector<SampleQuantiser> quantisers; // one per channel, each with its own noise
+    std::vector<int> integers;
+    std::vector<float> floats;
+    juce::String problem;
+
+    friend struct SinkIo;
+    JUCE_DECLARE_NON_COPYABLE(SndfileSink)
+};
