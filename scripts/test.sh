@@ -22,8 +22,8 @@ run_ctest build
 
 stage "build: address and undefined-behaviour sanitizers"
 bash scripts/build.sh build-asan -DOSTREL_SANITIZER=address -DOSTREL_BUILD_PLUGIN=ON \
-  -DOSTREL_BUILD_BENCHMARKS=OFF -DOSTREL_BUILD_TOOLS=OFF
-stage "tests: address and undefined-behaviour sanitizers (unit, host and stress suites)"
+  -DOSTREL_BUILD_BENCHMARKS=OFF -DOSTREL_BUILD_TOOLS=ON
+stage "tests: address and undefined-behaviour sanitizers (unit, host, stress and render tool suites)"
 # intercept_tls_get_addr=0: GCC 12's runtime mistakes some dynamic TLS blocks (those of the
 # dlopen'ed bundles) for glibc 2.19 ones, by where malloc happened to put them, and its leak
 # check then dies reading a bogus range ("Tracer caught signal 11") after the tests passed.

@@ -80,3 +80,55 @@ TEST_F(RenderToolFixture, FlacDecodingErrorsAreReported)
     EXPECT_TRUE(allowed.output.contains("warning: spoilt.flac: ")) << allowed.output;
     EXPECT_TRUE(file("out.wav").existsAsFile());
 }
+
+namespace
+{
+/** Damaged files that once crashed, hung or exhausted the tool, and every fault the input fuzzer
+    finds: each one stays here. */
+juce::Array<juce::File> damagedFixtures()
+{
+    return juce::File(OSTREL_DAMAGED_AUDIO_DIR).findChildFiles(juce::File::findFiles, false);
+}
+} // namespace
+
+TEST_F(RenderToolFixture, DamagedFilesFailWithOneLineEach)
+{
+    const auto fixtures = damagedFixtures();
+    ASSERT_FALSE(fixtures.isEmpty());
+    for (const auto& fixture : fixtures)
+    {
+        // The shell's timeout ends a hang; its status 124 fails the test.
+        const auto run = runTool({fixture.getFullPathName(), "-o", "out.wav"}, folder, "timeout 60 ");
+        EXPECT_EQ(run.exitCode, 1) << fixture.getFileName() << ": " << run.output;
+        EXPECT_TRUE(run.output.startsWith("ostrel-render: cannot read " + fixture.getFullPathName() + ": "))
+            << run.output;
+        EXPECT_EQ(run.output.trim().indexOfChar('\n'), -1) << "one line: " << run.output;
+        EXPECT_FALSE(file("out.wav").exists()) << fixture.getFileName();
+        EXPECT_EQ(listing(folder).size(), 0)
+            << "no temporary file left: " << listing(folder).joinIntoString(" ");
+    }
+}
+
+TEST_F(RenderToolFixture, DamagedFilesInABatchFailAloneAndTheRestRender)
+{
+    file("in").createDirectory();
+    for (const auto& fixture : damagedFixtures())
+        ASSERT_TRUE(fixture.copyFileTo(file("in/" + fixture.getFileName())));
+    writeAudioFile(file("in/good-one.wav"), sine(2, 4800, 48000.0, 440.0, -6.0), 48000.0);
+    writeAudioFile(file("in/good-two.flac"), sine(1, 4800, 44100.0, 330.0, -6.0), 44100.0, "flac");
+    const auto inputs = damagedFixtures().size() + 2;
+
+    const auto run = runTool({"in", "-o", "out", "--json", "report.json"}, folder, "timeout 120 ");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_TRUE(run.output.contains(juce::String(inputs) + " files: 2 rendered, " + juce::String(inputs - 2) +
+                                    " failed"))
+        << run.output;
+    EXPECT_TRUE(file("out/good-one-zorozir.wav").existsAsFile());
+    EXPECT_TRUE(file("out/good-two-zorozir.wav").existsAsFile());
+    EXPECT_EQ(listing(file("out")).size(), 2) << listing(file("out")).joinIntoString(" ");
+
+    const auto json = juce::JSON::parse(file("report.json"));
+    ASSERT_NE(json["files"].getArray(), nullptr);
+    EXPECT_EQ(json["files"].getArray()->size(), inputs);
+    EXPECT_EQ((int) json["summary"]["failed"], inputs - 2);
+}

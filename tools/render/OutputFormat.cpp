@@ -99,7 +99,7 @@ std::optional<OutputFormat::Container> OutputFormat::containerForName(const std:
 {
     const auto name = juce::String(path).fromLastOccurrenceOf("/", false, false);
     const auto extension = name.fromLastOccurrenceOf(".", false, false).toLowerCase();
-    if (!name.containsChar('.') || name.startsWithChar('.') && name.lastIndexOfChar('.') == 0)
+    if (!name.containsChar('.') || (name.startsWithChar('.') && name.lastIndexOfChar('.') == 0))
         return std::nullopt;
     if (extension == "wav" || extension == "wave")
         return Container::wav;
