@@ -160,9 +160,13 @@ TEST_F(RenderToolFixture, MetadataPassesToFormatsThatHoldIt)
     const std::map<int, std::string> strings{{SF_STR_TITLE, "Night Drive"}, {SF_STR_ARTIST, "The Ostrels"}};
     ASSERT_TRUE(writeFile(file("tagged.wav"), sine(2, 4800, rate, 440.0, -6.0), rate,
                           SF_FORMAT_WAV | SF_FORMAT_PCM_24, strings));
-    for (const auto* output : {"out.flac", "out.wav", "out.aiff"})
+    ASSERT_TRUE(writeFile(file("tagged.flac"), sine(2, 4800, rate, 440.0, -6.0), rate,
+                          SF_FORMAT_FLAC | SF_FORMAT_PCM_16, strings));
+    const std::pair<const char*, const char*> renders[] = {
+        {"tagged.wav", "out.flac"}, {"tagged.wav", "out.aiff"}, {"tagged.flac", "out.wav"}};
+    for (const auto& [input, output] : renders)
     {
-        ASSERT_EQ(runTool({"tagged.wav", "-o", output}, folder).exitCode, 0) << output;
+        ASSERT_EQ(runTool({input, "-o", output}, folder).exitCode, 0) << output;
         const auto written = readFile(file(output));
         for (const auto& [field, text] : strings)
             EXPECT_EQ(written.strings.count(field) ? written.strings.at(field) : "", text) << output;

@@ -84,7 +84,6 @@ int DescriptorInputStream::read(void* destination, int maxBytesToRead)
         total += count;
         position += count;
     }
-    shortfall += maxBytesToRead - total;
     return total;
 }
 

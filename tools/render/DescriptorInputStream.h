@@ -7,9 +7,7 @@
 #include "PathChecks.h"
 
 /** Reads a regular file through its own descriptor, reading ahead in large pieces. The file is examined
-   through the descriptor it was opened with, so what is checked is what is read. It also counts the bytes
-   that readers asked for past the end of the file: a reader that finds the file shorter than its header says
-   leaves that count above zero. */
+   through the descriptor it was opened with, so what is checked is what is read. */
 class DescriptorInputStream : public juce::InputStream
 {
 public:
@@ -21,10 +19,6 @@ public:
     const std::string& error() const { return openError; }
     path_checks::FileIdentity identity() const { return fileIdentity; }
 
-    /** Bytes requested but not there since the last call to resetShortfall(). */
-    juce::int64 shortfallBytes() const { return shortfall; }
-    void resetShortfall() { shortfall = 0; }
-
     juce::int64 getTotalLength() override;
     bool isExhausted() override;
     int read(void* destination, int maxBytesToRead) override;
@@ -35,7 +29,7 @@ private:
     int descriptor = -1;
     std::string openError;
     path_checks::FileIdentity fileIdentity;
-    juce::int64 length = 0, position = 0, shortfall = 0;
+    juce::int64 length = 0, position = 0;
 
     // Read ahead: readers ask for a few kilobytes at a time.
     juce::HeapBlock<char> buffer;

@@ -1,5 +1,36 @@
 #include "FlacFileSource.h"
 
+#include <sndfile.h>
+
+namespace
+{
+// Vorbis comment names, as libsndfile writes them into FLAC, for its text fields.
+struct CommentName
+{
+    const char* name;
+    int field;
+};
+const CommentName commentNames[] = {
+    {"TITLE", SF_STR_TITLE},         {"ARTIST", SF_STR_ARTIST},
+    {"ALBUM", SF_STR_ALBUM},         {"DATE", SF_STR_DATE},
+    {"GENRE", SF_STR_GENRE},         {"COMMENT", SF_STR_COMMENT},
+    {"COPYRIGHT", SF_STR_COPYRIGHT}, {"TRACKNUMBER", SF_STR_TRACKNUMBER},
+    {"LICENSE", SF_STR_LICENSE},     {"ENCODER", SF_STR_SOFTWARE},
+};
+
+void takeComment(const FLAC__StreamMetadata_VorbisComment_Entry& entry, AudioMetadata& metadata)
+{
+    const juce::String comment(
+        juce::CharPointer_UTF8(reinterpret_cast<const char*>(entry.entry)),
+        juce::CharPointer_UTF8(reinterpret_cast<const char*>(entry.entry + entry.length)));
+    const auto name = comment.upToFirstOccurrenceOf("=", false, false).toUpperCase();
+    for (const auto& known : commentNames)
+        if (name == known.name && comment.containsChar('='))
+            metadata.fields.emplace_back(known.field,
+                                         comment.fromFirstOccurrenceOf("=", false, false).toStdString());
+}
+} // namespace
+
 FlacFileSource::FlacFileSource(std::unique_ptr<DescriptorInputStream> stream)
     : input(std::move(stream))
     , decoder(FLAC__stream_decoder_new())
@@ -19,6 +50,8 @@ bool FlacFileSource::start()
     pendingStart = pendingFrames = 0;
     finished = false;
     FLAC__stream_decoder_set_md5_checking(decoder, true);
+    FLAC__stream_decoder_set_metadata_respond(decoder, FLAC__METADATA_TYPE_VORBIS_COMMENT);
+    comments.fields.clear();
     if (FLAC__stream_decoder_init_stream(decoder, readBytes, seek, tell, length, atEnd, takeFrame,
                                          takeMetadata, noteError,
                                          this) != FLAC__STREAM_DECODER_INIT_STATUS_OK)
@@ -166,9 +199,15 @@ FLAC__StreamDecoderWriteStatus FlacFileSource::takeFrame(const FLAC__StreamDecod
 void FlacFileSource::takeMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata,
                                   void* source)
 {
+    auto& self = *static_cast<FlacFileSource*>(source);
+    if (metadata->type == FLAC__METADATA_TYPE_VORBIS_COMMENT)
+    {
+        const auto& vorbis = metadata->data.vorbis_comment;
+        for (FLAC__uint32 i = 0; i < vorbis.num_comments; ++i)
+            takeComment(vorbis.comments[i], self.comments);
+    }
     if (metadata->type != FLAC__METADATA_TYPE_STREAMINFO)
         return;
-    auto& self = *static_cast<FlacFileSource*>(source);
     const auto& info = metadata->data.stream_info;
     self.rate = (double) info.sample_rate;
     self.channels = (int) info.channels;

@@ -27,6 +27,7 @@ public:
     int read(juce::AudioBuffer<float>& buffer, int numFrames) override;
     bool rewind() override;
     juce::String damage() const override;
+    AudioMetadata metadata() const override { return comments; }
 
 private:
     bool start();
@@ -55,6 +56,7 @@ private:
     std::vector<std::vector<int>> pending;
     int pendingStart = 0, pendingFrames = 0;
 
+    AudioMetadata comments;
     int errorCount = 0;
     juce::String firstError;
     bool checksumMismatch = false;
