@@ -8,5 +8,6 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh" "$root/build" -- OstrelZorozir_VST3 OstrelZorozir_LV2 OstrelZorozir_Standalone \
   ostrel_render >/dev/null
-(cd "$root/build" && cpack -G DEB >/dev/null)
+log="$root/build/cpack.log"
+(cd "$root/build" && cpack -G DEB >"$log" 2>&1) || { cat "$log" >&2; exit 1; }
 ls "$root"/build/ostrel-zorozir_*.deb
