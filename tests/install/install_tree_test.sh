@@ -5,6 +5,8 @@
 # installed bundles and for the package test (the CTest fixture installed_tree).
 #   install_tree_test.sh BUILD_DIR DESTDIR
 set -euo pipefail
+# (Outputs are read whole before grep looks at them: `grep -q` in a pipe would end it early and
+# fail the pipe under pipefail.)
 build_dir="$1"
 destdir="$2"
 
@@ -53,20 +55,21 @@ desktop-file-validate "$usr/share/applications/ostrel-zorozir.desktop"
 # Each icon is a PNG of the size its folder names.
 for icon in "$usr"/share/icons/hicolor/*/apps/ostrel-zorozir.png; do
   size="$(basename "$(dirname "$(dirname "$icon")")")"
-  file -b "$icon" | grep -q "^PNG image data, ${size/x/ x }," || fail "$icon is not a $size PNG"
+  grep -q "^PNG image data, ${size/x/ x }," <<<"$(file -b "$icon")" || fail "$icon is not a $size PNG"
 done
 
 # The manual pages format without a warning, and man shows them.
 for page in "$usr"/share/man/man1/*.1.gz; do
   warnings="$(zcat "$page" | groff -man -Tutf8 -ww -z 2>&1)"
   [ -z "$warnings" ] || fail "groff warns about $(basename "$page"): $warnings"
-  MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "^NAME" || fail "man -l does not show $(basename "$page")"
+  shown="$(MANWIDTH=80 man -l "$page" 2>/dev/null)" || fail "man -l cannot show $(basename "$page")"
+  grep -q "^NAME" <<<"$shown" || fail "man -l shows no NAME section in $(basename "$page")"
 done
 
 # An LV2 host finds the plug-in by scanning the installed folder.
 uri="https://ostrel-audio.example/plugins/zorozir"
-LV2_PATH="$usr/lib/lv2" lv2ls | grep -qx "$uri" || fail "lv2ls does not list $uri under $usr/lib/lv2"
-LV2_PATH="$usr/lib/lv2" lv2info "$uri" | grep -q "Name: *Ostrel Zorozir" || fail "lv2info cannot describe $uri"
+grep -qx "$uri" <<<"$(LV2_PATH="$usr/lib/lv2" lv2ls)" || fail "lv2ls does not list $uri under $usr/lib/lv2"
+grep -q "Name: *Ostrel Zorozir" <<<"$(LV2_PATH="$usr/lib/lv2" lv2info "$uri")" || fail "lv2info cannot describe $uri"
 
 # The installed render tool works from its installed place.
 scratch="$(mktemp -d)"

@@ -34,7 +34,7 @@ grep -qx "Exec=$home/.local/bin/ostrel-zorozir" "$home/.local/share/applications
   fail "the menu entry does not start the installed program by its path"
 desktop-file-validate "$home/.local/share/applications/ostrel-zorozir.desktop"
 grep -q "not on your PATH" <<<"$output" || fail "the report does not say that ~/.local/bin is not on the PATH"
-HOME="$home" LV2_PATH="$home/.lv2" lv2ls | grep -qx "https://ostrel-audio.example/plugins/zorozir" ||
+grep -qx "https://ostrel-audio.example/plugins/zorozir" <<<"$(HOME="$home" LV2_PATH="$home/.lv2" lv2ls)" ||
   fail "lv2ls does not find the LV2 bundle in ~/.lv2"
 
 # An older version's file, as its install recorded it; installing again must take it away.
@@ -60,5 +60,6 @@ if [ "$after" != "$before" ]; then
   diff <(echo "$before") <(echo "$after") >&2 || true
   fail "the HOME after --uninstall differs from the HOME before the install"
 fi
-run_install --uninstall | grep -q "Nothing to remove" || fail "a second --uninstall did not say there was nothing to remove"
+grep -q "Nothing to remove" <<<"$(run_install --uninstall)" ||
+  fail "a second --uninstall did not say there was nothing to remove"
 echo "user install: install, reinstall over an older install, refusal, uninstall: HOME as it began"
