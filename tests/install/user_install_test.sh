@@ -34,7 +34,8 @@ grep -qx "Exec=$home/.local/bin/ostrel-zorozir" "$home/.local/share/applications
   fail "the menu entry does not start the installed program by its path"
 desktop-file-validate "$home/.local/share/applications/ostrel-zorozir.desktop"
 grep -q "not on your PATH" <<<"$output" || fail "the report does not say that ~/.local/bin is not on the PATH"
-grep -qx "https://ostrel-audio.example/plugins/zorozir" <<<"$(HOME="$home" LV2_PATH="$home/.lv2" lv2ls)" ||
+# No LV2_PATH: an LV2 host looks in ~/.lv2 of its own accord.
+grep -qx "https://ostrel-audio.example/plugins/zorozir" <<<"$(env -u LV2_PATH HOME="$home" lv2ls)" ||
   fail "lv2ls does not find the LV2 bundle in ~/.lv2"
 
 # An older version's file, as its install recorded it; installing again must take it away.
