@@ -15,6 +15,7 @@ packages=(
   clang libclang-rt-14-dev
   fontconfig fontconfig-config fonts-dejavu-core
   xvfb xauth x11-utils imagemagick xdotool
+  desktop-file-utils lintian lilv-utils dpkg-dev man-db groff-base file
 )
 
 missing=()

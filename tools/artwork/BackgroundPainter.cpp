@@ -2,6 +2,7 @@
 
 #include "ArtworkStyle.h"
 #include "Lettering.h"
+#include "LogoPainter.h"
 #include "PanelTexture.h"
 
 namespace
@@ -87,7 +88,7 @@ void BackgroundPainter::paintHeader(juce::Graphics& g) const
                                            false));
     g.fillRect(0.0f, header.getBottom(), header.getWidth(), 7.0f);
 
-    paintLogo(g, {36.0f, 20.0f, 40.0f, 40.0f});
+    LogoPainter::paint(g, {36.0f, 20.0f, 40.0f, 40.0f});
 
     const auto titleX = 90.0f;
     const auto titleBaseline = 45.0f;
@@ -105,41 +106,6 @@ void BackgroundPainter::paintHeader(juce::Graphics& g) const
 
     g.setColour(juce::Colour(0xffa3a9ac));
     Lettering::draw(g, "Ostrel Audio", font("Book", 15.0f, 0.08f), 1056.0f, 45.0f, Align::right);
-}
-
-void BackgroundPainter::paintLogo(juce::Graphics& g, juce::Rectangle<float> area) const
-{
-    using namespace artwork;
-    const auto centre = area.getCentre();
-    const auto radius = area.getWidth() * 0.5f;
-
-    g.setColour(juce::Colours::black.withAlpha(0.3f));
-    g.fillEllipse(area.translated(0.0f, 1.0f));
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff1d2021), centre.x, area.getY(),
-                                           juce::Colour(0xff141617), centre.x, area.getBottom(), false));
-    g.fillEllipse(area);
-    g.setColour(accent.withAlpha(0.9f));
-    g.drawEllipse(area.reduced(1.0f), 1.6f);
-
-    // One cycle of a sine wave with its crests shaved off: what the plug-in does.
-    juce::Path wave;
-    const auto halfWidth = radius * 0.62f;
-    const auto amplitude = radius * 0.46f;
-    const auto ceiling = amplitude * 0.62f;
-    for (int i = 0; i <= 64; ++i)
-    {
-        const auto t = (float) i / 64.0f;
-        const auto y =
-            juce::jlimit(-ceiling, ceiling, amplitude * std::sin(t * juce::MathConstants<float>::twoPi));
-        const juce::Point<float> p{centre.x - halfWidth + t * 2.0f * halfWidth, centre.y - y};
-        if (i == 0)
-            wave.startNewSubPath(p);
-        else
-            wave.lineTo(p);
-    }
-    g.setColour(accent);
-    g.strokePath(wave,
-                 juce::PathStrokeType(2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
 void BackgroundPainter::paintRecess(juce::Graphics& g, juce::Rectangle<float> area, float cornerSize,

@@ -14,7 +14,6 @@ public:
 private:
     void paintPanel(juce::Graphics& g) const;
     void paintHeader(juce::Graphics& g) const;
-    void paintLogo(juce::Graphics& g, juce::Rectangle<float> area) const;
     void paintVisualiserField(juce::Graphics& g) const;
     void paintMeterField(juce::Graphics& g) const;
     void paintLoudnessField(juce::Graphics& g) const;

@@ -1,4 +1,5 @@
-// ostrel-artwork: paints the editor's background and knob strips as PNG files.
+// ostrel-artwork: paints the editor's background and knob strips, and the application icon, as PNG
+// files.
 #include <iostream>
 
 #include <juce_events/juce_events.h>
@@ -6,6 +7,7 @@
 
 #include "ArtworkStyle.h"
 #include "BackgroundPainter.h"
+#include "IconPainter.h"
 #include "KnobStripPainter.h"
 #include "PreviewComposer.h"
 #include "SwitchStripPainter.h"
@@ -17,7 +19,8 @@ const char* const usage =
     "Paints the editor's artwork into RESOURCES_FOLDER: background.png (1100 x 576, RGB)\n"
     "and knob_gain.png, knob_threshold.png, knob_positive.png, knob_negative.png\n"
     "(90 x 11520, RGBA, 128 frames from minimum to maximum) and switch_saturate.png\n"
-    "(30 x 32, RGBA, the frames off and on).\n"
+    "(30 x 32, RGBA, the frames off and on), and the application icon as\n"
+    "icons/ostrel-zorozir-SIZE.png (SIZE x SIZE, RGBA, for SIZE 16, 22, 24, 32, 48, 64, 128, 256, 512).\n"
     "  --preview FILE  also write a mock-up of the editor with the knobs at a few values\n";
 
 int fail(const juce::String& message)
@@ -111,6 +114,17 @@ int main(int argc, char** argv)
     if (!writePng(saturateSwitch, folder.getChildFile(artwork::saturateSwitchFile), error))
         return fail(error);
     std::cout << artwork::saturateSwitchFile << std::endl;
+
+    const auto iconFolder = folder.getChildFile("icons");
+    if (!iconFolder.createDirectory())
+        return fail("cannot create " + iconFolder.getFullPathName());
+    for (const auto size : IconPainter::sizes)
+    {
+        const auto fileName = "ostrel-zorozir-" + juce::String(size) + ".png";
+        if (!writePng(IconPainter().render(size), iconFolder.getChildFile(fileName), error))
+            return fail(error);
+        std::cout << "icons/" << fileName << std::endl;
+    }
 
     if (previewPath.isNotEmpty())
     {
