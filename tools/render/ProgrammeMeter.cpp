@@ -50,14 +50,16 @@ double finiteOrNone(double lufs)
 }
 } // namespace
 
-ProgrammeMeter::ProgrammeMeter(int numChannels, double sampleRate, Scope measured)
+ProgrammeMeter::ProgrammeMeter(int numChannels, double sampleRate, Scope measured, PeakMeter peakMeter)
     : scope(measured)
     , channels(numChannels)
     , framesPerStep(juce::jmax(1, (int) std::lround(sampleRate) / 10))
 {
-    const int mode = scope == Scope::everything ? (EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_S |
-                                                   EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_HISTOGRAM)
-                                                : (EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM);
+    const auto libraryPeaks = scope == Scope::everything && peakMeter == PeakMeter::libebur128;
+    const int mode = scope == Scope::everything
+                         ? (EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_S | EBUR128_MODE_HISTOGRAM |
+                            (libraryPeaks ? EBUR128_MODE_TRUE_PEAK : 0))
+                         : (EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM);
     {
         const std::unique_lock<LibraryTablesLock> creating(libraryTables());
         state = ebur128_init((unsigned) numChannels, (unsigned long) std::lround(sampleRate), mode);
@@ -68,6 +70,8 @@ ProgrammeMeter::ProgrammeMeter(int numChannels, double sampleRate, Scope measure
         ebur128_set_channel(state, 4, EBUR128_LEFT_SURROUND);
         ebur128_set_channel(state, 5, EBUR128_RIGHT_SURROUND);
     }
+    if (state != nullptr && scope == Scope::everything && !libraryPeaks)
+        peaks = std::make_unique<TruePeakMeter>(numChannels, sampleRate);
 }
 
 ProgrammeMeter::~ProgrammeMeter()
@@ -80,6 +84,8 @@ void ProgrammeMeter::add(const juce::AudioBuffer<float>& buffer, int start, int 
 {
     if (state == nullptr)
         return;
+    if (peaks != nullptr)
+        peaks->add(buffer, start, numFrames);
 
     const std::shared_lock<LibraryTablesLock> measuring(libraryTables());
     while (numFrames > 0)
@@ -146,6 +152,12 @@ ProgrammeLoudness ProgrammeMeter::result() const
     double samplePeak = 0.0, truePeak = 0.0;
     for (int channel = 0; channel < channels; ++channel)
     {
+        if (peaks != nullptr)
+        {
+            samplePeak = juce::jmax(samplePeak, peaks->samplePeak(channel));
+            truePeak = juce::jmax(truePeak, peaks->truePeak(channel));
+            continue;
+        }
         if (ebur128_sample_peak(state, (unsigned) channel, &value) == EBUR128_SUCCESS)
             samplePeak = juce::jmax(samplePeak, value);
         if (ebur128_true_peak(state, (unsigned) channel, &value) == EBUR128_SUCCESS)

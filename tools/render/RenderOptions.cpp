@@ -81,6 +81,8 @@ juce::String RenderOptions::usage()
            "  --jobs N               files rendered at once, 1 to 256 (default: one per core)\n"
            "  --allow-truncated      render input that is cut short or damaged as far as it goes,\n"
            "                         instead of failing\n"
+           "  --reference-meter      measure true peak with libebur128 itself (default: a vectorised\n"
+           "                         meter of ours, with the same figures, several times faster)\n"
            "  --block N              host block size, 1 to 65536 (default 512)\n"
            "  --float                write 32-bit float WAV (default: 24-bit integer)\n"
            "  -h, --help             show this text\n"
@@ -189,6 +191,8 @@ std::optional<RenderOptions> RenderOptions::parse(const juce::StringArray& argum
             options.floatOutput = true;
         else if (argument == "--allow-truncated")
             options.allowTruncated = true;
+        else if (argument == "--reference-meter")
+            options.referenceMeter = true;
         else if (argument == "--load-state")
             options.loadState = path_checks::absolutePath(value);
         else if (argument == "--save-state")

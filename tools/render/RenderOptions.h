@@ -19,6 +19,7 @@ struct RenderOptions
     int jobs = 0;             // files rendered at once; 0: one per core
     bool floatOutput = false; // 32-bit float instead of 24-bit integer WAV
     bool allowTruncated = false;
+    bool referenceMeter = false; // true peak measured by libebur128 itself (the same figures, slower)
     bool showHelp = false;
     std::string loadState, saveState, jsonReport;
 
