@@ -54,6 +54,7 @@ ProgrammeMeter::ProgrammeMeter(int numChannels, double sampleRate, Scope measure
     : scope(measured)
     , channels(numChannels)
     , framesPerStep(juce::jmax(1, (int) std::lround(sampleRate) / 10))
+    , stepsTileTheWindow(std::lround(sampleRate) % 10 == 0)
 {
     const auto libraryPeaks = scope == Scope::everything && peakMeter == PeakMeter::libebur128;
     const int mode = scope == Scope::everything
@@ -105,10 +106,8 @@ void ProgrammeMeter::add(const juce::AudioBuffer<float>& buffer, int start, int 
         if (framesSinceStep == framesPerStep)
         {
             framesSinceStep = 0;
-            double shortTerm = ProgrammeLoudness::none;
-            if (scope == Scope::everything &&
-                ebur128_loudness_shortterm(state, &shortTerm) == EBUR128_SUCCESS && std::isfinite(shortTerm))
-                maxShortTerm = juce::jmax(maxShortTerm, shortTerm);
+            if (scope == Scope::everything)
+                takeShortTermStep();
         }
         start += count;
         numFrames -= count;
@@ -117,19 +116,31 @@ void ProgrammeMeter::add(const juce::AudioBuffer<float>& buffer, int start, int 
 
 void ProgrammeMeter::takeShortTermStep()
 {
-    // libebur128 sums its whole 3 s window for every short-term reading; the same sum comes from
-    // the last thirty 100 ms steps, each summed once.
-    double stepLoudness = ProgrammeLoudness::none;
-    ebur128_loudness_window(state, 100, &stepLoudness);
-    const auto stepEnergy = std::isfinite(stepLoudness) ? std::pow(10.0, (stepLoudness + 0.691) / 10.0) : 0.0;
+    // libebur128 sums its whole 3 s window for every short-term reading, thirty times the work of
+    // the 100 ms step. When the steps tile the window, the mean of the last thirty steps' energies
+    // is the window's energy but for rounding (relative 1e-10 at most), so a reading that falls
+    // short of the maximum by far more than that cannot raise it and is not taken: the maximum is
+    // still the largest of libebur128's own readings, to the bit.
+    if (stepsTileTheWindow)
+    {
+        double stepLoudness = ProgrammeLoudness::none;
+        ebur128_loudness_window(state, 100, &stepLoudness);
+        stepEnergies[nextStep] =
+            std::isfinite(stepLoudness) ? std::pow(10.0, (stepLoudness + 0.691) / 10.0) : 0.0;
+        nextStep = (nextStep + 1) % stepEnergies.size();
 
-    windowEnergy += stepEnergy - stepEnergies[nextStep];
-    stepEnergies[nextStep] = stepEnergy;
-    nextStep = (nextStep + 1) % stepEnergies.size();
+        double windowEnergy = 0.0;
+        for (const auto energy : stepEnergies)
+            windowEnergy += energy;
+        constexpr double marginLu = 1.0e-4; // relative 2.3e-5 in energy
+        const auto estimate = 10.0 * std::log10(windowEnergy / (double) stepEnergies.size()) - 0.691;
+        if (!(estimate > maxShortTerm - marginLu))
+            return;
+    }
 
-    const auto meanEnergy = windowEnergy / (double) stepEnergies.size();
-    if (meanEnergy > 1.0e-20)
-        maxShortTerm = juce::jmax(maxShortTerm, 10.0 * std::log10(meanEnergy) - 0.691);
+    double shortTerm = ProgrammeLoudness::none;
+    if (ebur128_loudness_shortterm(state, &shortTerm) == EBUR128_SUCCESS && std::isfinite(shortTerm))
+        maxShortTerm = juce::jmax(maxShortTerm, shortTerm);
 }
 
 ProgrammeLoudness ProgrammeMeter::result() const

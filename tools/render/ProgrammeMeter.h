@@ -61,10 +61,11 @@ private:
     Scope scope;
     int channels;
     int framesPerStep, framesSinceStep = 0; // 100 ms
+    // libebur128's 100 ms is framesPerStep long and its 3 s window thirty of them (whole rates in 10 Hz)
+    bool stepsTileTheWindow;
     double maxShortTerm = ProgrammeLoudness::none;
     std::array<double, 30> stepEnergies{}; // the last 3 s, in 100 ms steps
     size_t nextStep = 0;
-    double windowEnergy = 0.0;
     std::vector<float> interleaved;
 
     JUCE_DECLARE_NON_COPYABLE(ProgrammeMeter)
