@@ -50,7 +50,7 @@ set(OSTREL_JUCE_MODULES
     juce::juce_dsp)
 
 if(OSTREL_FUZZ)
-    # The maker's library needs no more than this.
+    # The maker's library, the engine and the render tool's library need no more than this.
     set(OSTREL_JUCE_MODULES
         juce::juce_core
         juce::juce_events
@@ -59,7 +59,8 @@ if(OSTREL_FUZZ)
         juce::juce_gui_basics
         juce::juce_audio_basics
         juce::juce_audio_formats
-        juce::juce_audio_processors)
+        juce::juce_audio_processors
+        juce::juce_dsp)
 endif()
 
 ostrel_add_juce_library(ostrel_juce MODULES ${OSTREL_JUCE_MODULES})

@@ -55,6 +55,20 @@ struct Kernels
     static constexpr Lanes evenLanes = makeLanes<Lanes>([](int k) { return 2 * k; }, indices);
     static constexpr Lanes oddLanes = makeLanes<Lanes>([](int k) { return 2 * k + 1; }, indices);
 
+    /** The lanes of a and b that mask picks (0 .. lanes - 1 from a, lanes .. 2 lanes - 1 from b):
+        GCC's shuffle builtin; with clang (the fuzz build) lane by lane, which it folds into one. */
+    static OSTREL_ALWAYS_INLINE Vector shuffle(Vector a, Vector b, Lanes mask)
+    {
+#if defined(__clang__)
+        Vector picked;
+        for (int k = 0; k < lanes; ++k)
+            picked[k] = mask[k] < lanes ? a[mask[k]] : b[mask[k] - lanes];
+        return picked;
+#else
+        return __builtin_shuffle(a, b, mask);
+#endif
+    }
+
     static OSTREL_ALWAYS_INLINE Vector load(const float* source)
     {
         Vector v;
@@ -109,8 +123,8 @@ struct Kernels
             {
                 const Vector odd = load(input + i + v * lanes - taps.centreDelay) * centre;
                 float* destination = output + 2 * (i + v * lanes);
-                store(destination, __builtin_shuffle(even[v], odd, interleaveLow));
-                store(destination + lanes, __builtin_shuffle(even[v], odd, interleaveHigh));
+                store(destination, shuffle(even[v], odd, interleaveLow));
+                store(destination + lanes, shuffle(even[v], odd, interleaveHigh));
             }
         }
     }
@@ -141,8 +155,8 @@ struct Kernels
             for (int v = 0; v < vectorsPerStep; v += 2)
             {
                 const int half = (i + v * lanes) / 2;
-                store(evenOutput + half, __builtin_shuffle(outputs[v], outputs[v + 1], evenLanes));
-                store(oddOutput + half, __builtin_shuffle(outputs[v], outputs[v + 1], oddLanes));
+                store(evenOutput + half, shuffle(outputs[v], outputs[v + 1], evenLanes));
+                store(oddOutput + half, shuffle(outputs[v], outputs[v + 1], oddLanes));
             }
         }
     }

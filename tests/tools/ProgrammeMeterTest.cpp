@@ -2,6 +2,8 @@
 // peak, Tech 3342 for loudness range), synthesised here: 1 kHz stereo sines unless said otherwise.
 #include <gtest/gtest.h>
 
+#include <ebur128.h>
+
 #include "ProgrammeMeter.h"
 
 namespace
@@ -174,4 +176,68 @@ TEST(ProgrammeMeter, SilenceHasNoLoudnessAndNoPeak)
     EXPECT_FALSE(std::isfinite(figures.samplePeakDbfs));
     EXPECT_FALSE(std::isfinite(figures.truePeakDbtp));
     EXPECT_FALSE(std::isfinite(figures.maxShortTermLufs));
+}
+
+TEST(ProgrammeMeter, ShortTermMaximumIsLibebur128sLargestReading)
+{
+    // The meter skips readings that cannot raise the maximum; the maximum must still be exactly
+    // the largest of libebur128's readings at every 100 ms. Programmes whose loudness moves
+    // (swells, a silent gap, a steady stretch of near-ties), at rates whose steps tile the 3 s
+    // window and at one whose do not, in stereo and in 5.1 (its LFE left out).
+    struct Case
+    {
+        int channels;
+        double sampleRate;
+    };
+    for (const auto c : {Case{2, 48000.0}, Case{6, 44100.0}, Case{1, 11025.0}, Case{2, 8000.0}})
+    {
+        const auto rate = c.sampleRate;
+        const auto frames = (int) (rate * 12.0);
+        juce::AudioBuffer<float> audio(c.channels, frames);
+        juce::Random random(c.channels);
+        for (int n = 0; n < frames; ++n)
+        {
+            const auto t = n / rate;
+            const auto swell =
+                t < 9.0 ? 0.5 + 0.45 * std::sin(juce::MathConstants<double>::twoPi * 0.37 * t) : 0.6;
+            const auto gap = t > 5.0 && t < 6.5 ? 0.0 : 1.0;
+            for (int channel = 0; channel < c.channels; ++channel)
+                audio.setSample(
+                    channel, n,
+                    (float) (gap * swell *
+                             (0.5 * std::sin(juce::MathConstants<double>::twoPi * 440.0 * (channel + 1) * t) +
+                              0.2 * (random.nextDouble() * 2.0 - 1.0))));
+        }
+
+        ProgrammeMeter meter(c.channels, rate);
+        for (int start = 0; start < frames; start += 8192)
+            meter.add(audio, start, juce::jmin(8192, frames - start));
+
+        auto* reference =
+            ebur128_init((unsigned) c.channels, (unsigned long) rate,
+                         EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_S | EBUR128_MODE_HISTOGRAM);
+        if (c.channels == 6)
+        {
+            ebur128_set_channel(reference, 3, EBUR128_UNUSED);
+            ebur128_set_channel(reference, 4, EBUR128_LEFT_SURROUND);
+            ebur128_set_channel(reference, 5, EBUR128_RIGHT_SURROUND);
+        }
+        const auto step = (int) std::lround(rate) / 10;
+        double largest = ProgrammeLoudness::none;
+        std::vector<float> interleaved;
+        for (int start = 0; start + step <= frames; start += step)
+        {
+            interleaved.resize((size_t) (step * c.channels));
+            for (int n = 0; n < step; ++n)
+                for (int channel = 0; channel < c.channels; ++channel)
+                    interleaved[(size_t) (n * c.channels + channel)] = audio.getSample(channel, start + n);
+            ebur128_add_frames_float(reference, interleaved.data(), (size_t) step);
+            double shortTerm = 0.0;
+            ebur128_loudness_shortterm(reference, &shortTerm);
+            largest = juce::jmax(largest, shortTerm);
+        }
+        ebur128_destroy(&reference);
+
+        EXPECT_EQ(meter.result().maxShortTermLufs, largest) << c.channels << " channels at " << rate << " Hz";
+    }
 }

@@ -6,8 +6,8 @@ constexpr size_t numSlots = 4;
 }
 
 BackgroundMeter::BackgroundMeter(int numChannels, double sampleRate, ProgrammeMeter::Scope scope,
-                                 int largestPiece)
-    : meter(numChannels, sampleRate, scope)
+                                 int largestPiece, ProgrammeMeter::PeakMeter peakMeter)
+    : meter(numChannels, sampleRate, scope, peakMeter)
     , slots(numSlots, juce::AudioBuffer<float>(numChannels, largestPiece))
     , slotFrames(numSlots, 0)
     , worker([this] { measureQueuedPieces(); })

@@ -14,7 +14,8 @@
 class BackgroundMeter
 {
 public:
-    BackgroundMeter(int numChannels, double sampleRate, ProgrammeMeter::Scope scope, int largestPiece);
+    BackgroundMeter(int numChannels, double sampleRate, ProgrammeMeter::Scope scope, int largestPiece,
+                    ProgrammeMeter::PeakMeter peakMeter = ProgrammeMeter::PeakMeter::own);
     ~BackgroundMeter();
 
     /** Copies the frames for measuring; the caller's buffer is free again on return. */

@@ -50,14 +50,17 @@ double finiteOrNone(double lufs)
 }
 } // namespace
 
-ProgrammeMeter::ProgrammeMeter(int numChannels, double sampleRate, Scope measured)
+ProgrammeMeter::ProgrammeMeter(int numChannels, double sampleRate, Scope measured, PeakMeter peakMeter)
     : scope(measured)
     , channels(numChannels)
     , framesPerStep(juce::jmax(1, (int) std::lround(sampleRate) / 10))
+    , stepsTileTheWindow(std::lround(sampleRate) % 10 == 0)
 {
-    const int mode = scope == Scope::everything ? (EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_S |
-                                                   EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_HISTOGRAM)
-                                                : (EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM);
+    const auto libraryPeaks = scope == Scope::everything && peakMeter == PeakMeter::libebur128;
+    const int mode = scope == Scope::everything
+                         ? (EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_S | EBUR128_MODE_HISTOGRAM |
+                            (libraryPeaks ? EBUR128_MODE_TRUE_PEAK : 0))
+                         : (EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM);
     {
         const std::unique_lock<LibraryTablesLock> creating(libraryTables());
         state = ebur128_init((unsigned) numChannels, (unsigned long) std::lround(sampleRate), mode);
@@ -68,6 +71,8 @@ ProgrammeMeter::ProgrammeMeter(int numChannels, double sampleRate, Scope measure
         ebur128_set_channel(state, 4, EBUR128_LEFT_SURROUND);
         ebur128_set_channel(state, 5, EBUR128_RIGHT_SURROUND);
     }
+    if (state != nullptr && scope == Scope::everything && !libraryPeaks)
+        peaks = std::make_unique<TruePeakMeter>(numChannels, sampleRate);
 }
 
 ProgrammeMeter::~ProgrammeMeter()
@@ -80,6 +85,8 @@ void ProgrammeMeter::add(const juce::AudioBuffer<float>& buffer, int start, int 
 {
     if (state == nullptr)
         return;
+    if (peaks != nullptr)
+        peaks->add(buffer, start, numFrames);
 
     const std::shared_lock<LibraryTablesLock> measuring(libraryTables());
     while (numFrames > 0)
@@ -99,10 +106,8 @@ void ProgrammeMeter::add(const juce::AudioBuffer<float>& buffer, int start, int 
         if (framesSinceStep == framesPerStep)
         {
             framesSinceStep = 0;
-            double shortTerm = ProgrammeLoudness::none;
-            if (scope == Scope::everything &&
-                ebur128_loudness_shortterm(state, &shortTerm) == EBUR128_SUCCESS && std::isfinite(shortTerm))
-                maxShortTerm = juce::jmax(maxShortTerm, shortTerm);
+            if (scope == Scope::everything)
+                takeShortTermStep();
         }
         start += count;
         numFrames -= count;
@@ -111,19 +116,31 @@ void ProgrammeMeter::add(const juce::AudioBuffer<float>& buffer, int start, int 
 
 void ProgrammeMeter::takeShortTermStep()
 {
-    // libebur128 sums its whole 3 s window for every short-term reading; the same sum comes from
-    // the last thirty 100 ms steps, each summed once.
-    double stepLoudness = ProgrammeLoudness::none;
-    ebur128_loudness_window(state, 100, &stepLoudness);
-    const auto stepEnergy = std::isfinite(stepLoudness) ? std::pow(10.0, (stepLoudness + 0.691) / 10.0) : 0.0;
+    // libebur128 sums its whole 3 s window for every short-term reading, thirty times the work of
+    // the 100 ms step. When the steps tile the window, the mean of the last thirty steps' energies
+    // is the window's energy but for rounding (relative 1e-10 at most), so a reading that falls
+    // short of the maximum by far more than that cannot raise it and is not taken: the maximum is
+    // still the largest of libebur128's own readings, to the bit.
+    if (stepsTileTheWindow)
+    {
+        double stepLoudness = ProgrammeLoudness::none;
+        ebur128_loudness_window(state, 100, &stepLoudness);
+        stepEnergies[nextStep] =
+            std::isfinite(stepLoudness) ? std::pow(10.0, (stepLoudness + 0.691) / 10.0) : 0.0;
+        nextStep = (nextStep + 1) % stepEnergies.size();
 
-    windowEnergy += stepEnergy - stepEnergies[nextStep];
-    stepEnergies[nextStep] = stepEnergy;
-    nextStep = (nextStep + 1) % stepEnergies.size();
+        double windowEnergy = 0.0;
+        for (const auto energy : stepEnergies)
+            windowEnergy += energy;
+        constexpr double marginLu = 1.0e-4; // relative 2.3e-5 in energy
+        const auto estimate = 10.0 * std::log10(windowEnergy / (double) stepEnergies.size()) - 0.691;
+        if (!(estimate > maxShortTerm - marginLu))
+            return;
+    }
 
-    const auto meanEnergy = windowEnergy / (double) stepEnergies.size();
-    if (meanEnergy > 1.0e-20)
-        maxShortTerm = juce::jmax(maxShortTerm, 10.0 * std::log10(meanEnergy) - 0.691);
+    double shortTerm = ProgrammeLoudness::none;
+    if (ebur128_loudness_shortterm(state, &shortTerm) == EBUR128_SUCCESS && std::isfinite(shortTerm))
+        maxShortTerm = juce::jmax(maxShortTerm, shortTerm);
 }
 
 ProgrammeLoudness ProgrammeMeter::result() const
@@ -146,6 +163,12 @@ ProgrammeLoudness ProgrammeMeter::result() const
     double samplePeak = 0.0, truePeak = 0.0;
     for (int channel = 0; channel < channels; ++channel)
     {
+        if (peaks != nullptr)
+        {
+            samplePeak = juce::jmax(samplePeak, peaks->samplePeak(channel));
+            truePeak = juce::jmax(truePeak, peaks->truePeak(channel));
+            continue;
+        }
         if (ebur128_sample_peak(state, (unsigned) channel, &value) == EBUR128_SUCCESS)
             samplePeak = juce::jmax(samplePeak, value);
         if (ebur128_true_peak(state, (unsigned) channel, &value) == EBUR128_SUCCESS)

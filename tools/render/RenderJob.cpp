@@ -122,6 +122,8 @@ FileReport RenderJob::run(const PlannedFile& file, std::atomic<double>& progress
     PassProgress passes{progress, (double) report.declaredFrames, options.targetLufs ? 4 : 1};
     StreamingRenderSettings settings;
     settings.blockSize = options.blockSize;
+    settings.peakMeter =
+        options.referenceMeter ? ProgrammeMeter::PeakMeter::libebur128 : ProgrammeMeter::PeakMeter::own;
     settings.progress = [&passes](juce::int64 processed) { passes.update(processed); };
 
     std::optional<float> gainDb;

@@ -84,6 +84,8 @@ juce::String RenderOptions::usage()
            "  --jobs N               files rendered at once, 1 to 256 (default: one per core)\n"
            "  --allow-truncated      render input that is cut short or damaged as far as it goes,\n"
            "                         instead of failing\n"
+           "  --reference-meter      measure true peak with libebur128 itself (default: a vectorised\n"
+           "                         meter of ours, with the same figures, several times faster)\n"
            "  --block N              host block size, 1 to 65536 (default 512)\n"
            "  --format FORMAT        wav, flac, aiff or w64, where the output's name does not say\n"
            "                         (default: from the output's extension, else wav); a WAV whose\n"
@@ -226,6 +228,8 @@ std::optional<RenderOptions> RenderOptions::parse(const juce::StringArray& argum
         }
         else if (argument == "--allow-truncated")
             options.allowTruncated = true;
+        else if (argument == "--reference-meter")
+            options.referenceMeter = true;
         else if (argument == "--load-state")
             options.loadState = path_checks::absolutePath(value);
         else if (argument == "--save-state")

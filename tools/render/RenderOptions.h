@@ -23,6 +23,7 @@ struct RenderOptions
     OutputFormat::Encoding encoding = OutputFormat::Encoding::int24;
     OutputFormat::Dither dither = OutputFormat::Dither::tpdf;
     bool allowTruncated = false;
+    bool referenceMeter = false; // true peak measured by libebur128 itself (the same figures, slower)
     bool showHelp = false;
     std::string loadState, saveState, jsonReport;
 

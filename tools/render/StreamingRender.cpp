@@ -62,8 +62,10 @@ StreamingRenderResult renderStreaming(OstrelZorozirAudioProcessor& processor, Fr
     // Whole blocks only, so that the blocks fall where they would over the whole programme.
     juce::AudioBuffer<float> piece(numChannels, blockSize * juce::jmax(1, framesPerPiece / blockSize));
     // Measured on threads of their own, beside the processing.
-    BackgroundMeter inputMeter(numChannels, sampleRate, settings.scope, piece.getNumSamples());
-    BackgroundMeter outputMeter(numChannels, sampleRate, settings.scope, piece.getNumSamples());
+    BackgroundMeter inputMeter(numChannels, sampleRate, settings.scope, piece.getNumSamples(),
+                               settings.peakMeter);
+    BackgroundMeter outputMeter(numChannels, sampleRate, settings.scope, piece.getNumSamples(),
+                                settings.peakMeter);
     juce::MidiBuffer midi;
     long long clippedSamples = 0;
     juce::int64 processed = 0; // frames through the processor, the latency's silence included

@@ -23,6 +23,7 @@ struct StreamingRenderSettings
 {
     int blockSize = 512; // the host block size the processor is prepared for and fed with
     ProgrammeMeter::Scope scope = ProgrammeMeter::Scope::everything;
+    ProgrammeMeter::PeakMeter peakMeter = ProgrammeMeter::PeakMeter::own;
     /** Called now and then with the frames processed so far (output frames plus the latency). */
     std::function<void(juce::int64)> progress;
 };
