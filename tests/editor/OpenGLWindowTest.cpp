@@ -2,19 +2,6 @@
 
 using testing_support::pumpMessages;
 
-#if defined(__SANITIZE_ADDRESS__)
-// No leak checking in this process: Mesa's driver, loaded and unloaded by the GL dispatcher, keeps
-// allocations it never frees, and JUCE's Linux GL context keeps the XVisualInfo it asked X for.
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-extern "C" const char* __lsan_default_options()
-{
-    return "detect_leaks=0";
-}
-#endif
-
 // The editor in a real window on the X server the test command starts: Mesa's context must
 // report 3.2 or newer and stay attached. At full size, where the panel covers the whole editor.
 TEST_F(EditorFixture, RealWindowUnderXvfbKeepsItsOpenGLContext)

@@ -34,7 +34,7 @@ struct SeedFormat
 void writeSeed(const juce::File& folder, const SeedFormat& seed)
 {
     SF_INFO info{};
-    info.samplerate = 44100;
+    info.samplerate = 48000; // a rate every format takes, Opus included
     info.channels = seed.channels;
     info.format = seed.format;
     auto* file = sf_open(folder.getChildFile(seed.name).getFullPathName().toRawUTF8(), SFM_WRITE, &info);
@@ -111,7 +111,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // The processors' parameters post change notices: a message manager must exist (never freed,
     // as the process ends inside libFuzzer).
-    new juce::ScopedJuceInitialiser_GUI();
+    static auto* juceInitialiser = new juce::ScopedJuceInitialiser_GUI();
+    (void) juceInitialiser;
     if (const char* seedFolder = std::getenv("OSTREL_FUZZ_SEED_DIR"))
         writeSeeds(juce::File(seedFolder));
     return 0;
