@@ -6,8 +6,10 @@ constexpr size_t numSlots = 4;
 }
 
 BackgroundMeter::BackgroundMeter(int numChannels, double sampleRate, ProgrammeMeter::Scope scope,
-                                 int largestPiece, ProgrammeMeter::PeakMeter peakMeter)
+                                 int largestPiece, ProgrammeMeter::PeakMeter peakMeter,
+                                 PieceWork alsoOnEachPiece)
     : meter(numChannels, sampleRate, scope, peakMeter)
+    , pieceWork(std::move(alsoOnEachPiece))
     , slots(numSlots, juce::AudioBuffer<float>(numChannels, largestPiece))
     , slotFrames(numSlots, 0)
     , worker([this] { measureQueuedPieces(); })
@@ -66,6 +68,8 @@ void BackgroundMeter::measureQueuedPieces()
         }
 
         meter.add(slots[slot], 0, slotFrames[slot]);
+        if (pieceWork)
+            pieceWork(slots[slot], slotFrames[slot]);
 
         {
             const std::lock_guard<std::mutex> guard(lock);

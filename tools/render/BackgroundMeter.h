@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -14,20 +15,25 @@
 class BackgroundMeter
 {
 public:
+    /** Other work on each piece, done on the meter's thread after the piece is measured. */
+    using PieceWork = std::function<void(const juce::AudioBuffer<float>& piece, int numFrames)>;
+
     BackgroundMeter(int numChannels, double sampleRate, ProgrammeMeter::Scope scope, int largestPiece,
-                    ProgrammeMeter::PeakMeter peakMeter = ProgrammeMeter::PeakMeter::own);
+                    ProgrammeMeter::PeakMeter peakMeter = ProgrammeMeter::PeakMeter::own,
+                    PieceWork alsoOnEachPiece = {});
     ~BackgroundMeter();
 
     /** Copies the frames for measuring; the caller's buffer is free again on return. */
     void add(const juce::AudioBuffer<float>& buffer, int start, int numFrames);
 
-    /** Waits until everything added has been measured. */
+    /** Waits until everything added has been measured (and had the other work done). */
     ProgrammeLoudness result();
 
 private:
     void measureQueuedPieces();
 
     ProgrammeMeter meter; // used by the worker only, and by result() once the queue is empty
+    PieceWork pieceWork;  // called by the worker only
     std::vector<juce::AudioBuffer<float>> slots;
     std::vector<int> slotFrames;
 

@@ -61,13 +61,16 @@ StreamingRenderResult renderStreaming(OstrelZorozirAudioProcessor& processor, Fr
 
     // Whole blocks only, so that the blocks fall where they would over the whole programme.
     juce::AudioBuffer<float> piece(numChannels, blockSize * juce::jmax(1, framesPerPiece / blockSize));
-    // Measured on threads of their own, beside the processing.
+    // Measured on threads of their own, beside the processing; the input's clipped samples are
+    // counted on its meter's thread (written there, read after its result()).
+    long long clippedSamples = 0;
     BackgroundMeter inputMeter(numChannels, sampleRate, settings.scope, piece.getNumSamples(),
-                               settings.peakMeter);
+                               settings.peakMeter,
+                               [&clippedSamples, curve](const juce::AudioBuffer<float>& input, int numFrames)
+                               { clippedSamples += countClipped(input, numFrames, curve); });
     BackgroundMeter outputMeter(numChannels, sampleRate, settings.scope, piece.getNumSamples(),
                                 settings.peakMeter);
     juce::MidiBuffer midi;
-    long long clippedSamples = 0;
     juce::int64 processed = 0; // frames through the processor, the latency's silence included
     bool sourceEnded = false;
 
@@ -81,7 +84,6 @@ StreamingRenderResult renderStreaming(OstrelZorozirAudioProcessor& processor, Fr
         if (measureEverything)
         {
             inputMeter.add(piece, 0, filled);
-            clippedSamples += countClipped(piece, filled, curve);
         }
 
         // The input, then as much silence as the latency, so that the tail comes out too.
