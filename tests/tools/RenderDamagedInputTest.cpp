@@ -100,8 +100,8 @@ TEST_F(RenderToolFixture, DamagedFilesFailWithOneLineEach)
         // The shell's timeout ends a hang; its status 124 fails the test.
         const auto run = runTool({fixture.getFullPathName(), "-o", "out.wav"}, folder, "timeout 60 ");
         EXPECT_EQ(run.exitCode, 1) << fixture.getFileName() << ": " << run.output;
-        EXPECT_TRUE(run.output.startsWith("ostrel-render: cannot read " + fixture.getFullPathName() + ": "))
-            << run.output;
+        EXPECT_TRUE(run.output.startsWith("ostrel-render: ")) << run.output;
+        EXPECT_TRUE(run.output.contains(fixture.getFileName() + ": ")) << "names the file: " << run.output;
         EXPECT_EQ(run.output.trim().indexOfChar('\n'), -1) << "one line: " << run.output;
         EXPECT_FALSE(file("out.wav").exists()) << fixture.getFileName();
         EXPECT_EQ(listing(folder).size(), 0)

@@ -1,5 +1,10 @@
 #include "FlacFileSource.h"
 
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+
 #include <sndfile.h>
 
 namespace
@@ -18,16 +23,17 @@ const CommentName commentNames[] = {
     {"LICENSE", SF_STR_LICENSE},     {"ENCODER", SF_STR_SOFTWARE},
 };
 
+/** NAME=value, the name matched without regard to case; the bytes are taken as they are, for
+    they need not be valid UTF-8. */
 void takeComment(const FLAC__StreamMetadata_VorbisComment_Entry& entry, AudioMetadata& metadata)
 {
-    const juce::String comment(
-        juce::CharPointer_UTF8(reinterpret_cast<const char*>(entry.entry)),
-        juce::CharPointer_UTF8(reinterpret_cast<const char*>(entry.entry + entry.length)));
-    const auto name = comment.upToFirstOccurrenceOf("=", false, false).toUpperCase();
+    const std::string comment(reinterpret_cast<const char*>(entry.entry), entry.length);
+    const auto equals = comment.find('=');
+    if (equals == std::string::npos)
+        return;
     for (const auto& known : commentNames)
-        if (name == known.name && comment.containsChar('='))
-            metadata.fields.emplace_back(known.field,
-                                         comment.fromFirstOccurrenceOf("=", false, false).toStdString());
+        if (equals == std::strlen(known.name) && ::strncasecmp(comment.c_str(), known.name, equals) == 0)
+            metadata.fields.emplace_back(known.field, comment.substr(equals + 1));
 }
 } // namespace
 
