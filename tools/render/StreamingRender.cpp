@@ -1,5 +1,7 @@
 #include "StreamingRender.h"
 
+#include <atomic>
+
 #include "BackgroundMeter.h"
 #include "ClipCurve.h"
 #include "PluginProcessor.h"
@@ -61,15 +63,22 @@ StreamingRenderResult renderStreaming(OstrelZorozirAudioProcessor& processor, Fr
 
     // Whole blocks only, so that the blocks fall where they would over the whole programme.
     juce::AudioBuffer<float> piece(numChannels, blockSize * juce::jmax(1, framesPerPiece / blockSize));
-    // Measured on threads of their own, beside the processing; the input's clipped samples are
-    // counted on its meter's thread (written there, read after its result()).
+    // Measured on threads of their own, beside the processing. The input's clipped samples are
+    // counted on its meter's thread, and the output is written on its meter's thread (each result
+    // written there, read after the meter's result()).
     long long clippedSamples = 0;
+    std::atomic<bool> sinkFailed{false}; // also read by the loop, to stop early
     BackgroundMeter inputMeter(numChannels, sampleRate, settings.scope, piece.getNumSamples(),
                                settings.peakMeter,
                                [&clippedSamples, curve](const juce::AudioBuffer<float>& input, int numFrames)
                                { clippedSamples += countClipped(input, numFrames, curve); });
-    BackgroundMeter outputMeter(numChannels, sampleRate, settings.scope, piece.getNumSamples(),
-                                settings.peakMeter);
+    BackgroundMeter outputMeter(
+        numChannels, sampleRate, settings.scope, piece.getNumSamples(), settings.peakMeter,
+        [sink, &sinkFailed](const juce::AudioBuffer<float>& output, int numFrames)
+        {
+            if (sink != nullptr && !sinkFailed.load() && !sink->write(output, 0, numFrames))
+                sinkFailed.store(true);
+        });
     juce::MidiBuffer midi;
     juce::int64 processed = 0; // frames through the processor, the latency's silence included
     bool sourceEnded = false;
@@ -107,11 +116,8 @@ StreamingRenderResult renderStreaming(OstrelZorozirAudioProcessor& processor, Fr
         if (alignedCount > 0)
         {
             outputMeter.add(piece, firstAligned, alignedCount);
-            if (sink != nullptr && !sink->write(piece, firstAligned, alignedCount))
-            {
-                result.sinkFailed = true;
+            if (sinkFailed.load())
                 break;
-            }
         }
         if (settings.progress)
             settings.progress(processed);
@@ -119,6 +125,7 @@ StreamingRenderResult renderStreaming(OstrelZorozirAudioProcessor& processor, Fr
 
     result.input = inputMeter.result();
     result.output = outputMeter.result();
+    result.sinkFailed = sinkFailed.load();
     result.pluginMeterLufs = processor.loudnessMeter.getIntegratedLoudness();
     const auto totalSamples = (double) result.framesRead * numChannels;
     result.clippedShare = totalSamples > 0.0 ? (double) clippedSamples / totalSamples : 0.0;

@@ -32,6 +32,7 @@ struct StreamingRenderSettings
     size, while reading it from the source and writing the output to the sink piece by piece, so
     that memory stays the same whatever the length. The output is the processor's output with the
     reported latency removed and the tail flushed with silence: it has the input's length. The
-    block partition is the same as rendering the whole programme at once, so the output is too. */
+    block partition is the same as rendering the whole programme at once, so the output is too.
+    The sink is written on another thread, in order, and not after this returns. */
 StreamingRenderResult renderStreaming(OstrelZorozirAudioProcessor& processor, FrameSource& source,
                                       FrameSink* sink, const StreamingRenderSettings& settings);
