@@ -87,16 +87,30 @@ void writeSeeds(const juce::File& folder)
         damaged.copyFileTo(folder.getChildFile(damaged.getFileName()));
 }
 
-/** One processor per channel count, made once: making one costs far more than a run. */
-OstrelZorozirAudioProcessor* processorFor(int numChannels)
+const ProcessorSetup& processorSetup()
 {
     static const RenderOptions options;
     static juce::String setupError;
     static const ProcessorSetup setup(options, setupError);
+    return setup;
+}
+
+/** A processor for the channel count: up to eight channels one made once and kept (making one
+    costs far more than a run), more made for the run alone (kept, the many wide ones would hold
+    hundreds of megabytes). */
+OstrelZorozirAudioProcessor* processorFor(int numChannels,
+                                          std::unique_ptr<OstrelZorozirAudioProcessor>& forThisRun)
+{
+    constexpr int widestKept = 8;
     static std::map<int, std::unique_ptr<OstrelZorozirAudioProcessor>> processors;
+    if (numChannels > widestKept)
+    {
+        forThisRun = processorSetup().create(numChannels);
+        return forThisRun.get();
+    }
     auto& processor = processors[numChannels];
     if (processor == nullptr)
-        processor = setup.create(numChannels);
+        processor = processorSetup().create(numChannels);
     return processor.get();
 }
 
@@ -134,7 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     if (source->framesPresent() > source->declaredFrames() || channels < 1 || channels > largestChannelCount)
         std::abort();
 
-    auto* processor = processorFor(channels);
+    std::unique_ptr<OstrelZorozirAudioProcessor> processorForThisRun;
+    auto* processor = processorFor(channels, processorForThisRun);
     if (processor != nullptr)
         processor->prepareToPlay(source->sampleRate(), framesRendered);
 
