@@ -8,6 +8,7 @@
 #include "LoudnessTargetSearch.h"
 #include "OutputFormat.h"
 #include "StreamingRender.h"
+#include "TruePeakLimit.h"
 
 /** The parameter values a render used, in real units, and as the plug-in describes them. */
 struct ParameterSnapshot
@@ -44,5 +45,22 @@ struct FileReport
     std::optional<double> targetLufs;
     LoudnessTargetSearch::Result target;
 
-    bool succeeded() const { return outcome == Outcome::rendered; }
+    std::optional<double> maxTruePeakDbtp; // the delivery ceiling asked for, if any
+
+    /** The output against the ceiling; nothing without a ceiling or without an output. */
+    std::optional<TruePeakLimit> truePeakLimit() const
+    {
+        if (!maxTruePeakDbtp || outcome == Outcome::failed)
+            return std::nullopt;
+        return TruePeakLimit{*maxTruePeakDbtp, render.output.truePeakDbtp};
+    }
+
+    bool overTruePeakLimit() const
+    {
+        const auto limit = truePeakLimit();
+        return limit && limit->exceeded();
+    }
+
+    /** Rendered, on target if one was set, and within the ceiling if one was set. */
+    bool succeeded() const { return outcome == Outcome::rendered && !overTruePeakLimit(); }
 };

@@ -82,6 +82,8 @@ FileReport RenderJob::run(const PlannedFile& file, std::atomic<double>& progress
                                           : juce::String(path_checks::nameOf(file.input));
     report.format = file.format;
     report.targetLufs = options.targetLufs ? std::optional<double>(*options.targetLufs) : std::nullopt;
+    if (options.maxTruePeakDb) // the decimal typed, not its nearest float (-0.1, not -0.100000001)
+        report.maxTruePeakDbtp = std::round((double) *options.maxTruePeakDb * 1.0e4) / 1.0e4;
 
     auto fail = [&](const juce::String& why)
     {

@@ -45,9 +45,9 @@ bool readWholeNumber(const juce::String& name, const juce::String& value, int lo
 }
 
 const juce::StringArray optionsWithValues{
-    "-o",      "--output",     "--threshold",  "--gain", "--positive", "--negative",    "--saturate",
-    "--block", "--load-state", "--save-state", "--jobs", "--json",     "--target-lufs", "--format",
-    "--bits",  "--dither"};
+    "-o",      "--output",     "--threshold",    "--gain", "--positive", "--negative",    "--saturate",
+    "--block", "--load-state", "--save-state",   "--jobs", "--json",     "--target-lufs", "--format",
+    "--bits",  "--dither",     "--max-true-peak"};
 } // namespace
 
 juce::String RenderOptions::usage()
@@ -78,6 +78,8 @@ juce::String RenderOptions::usage()
            "  --saturate on|off      saturating curve before the clipper (default on)\n"
            "  --target-lufs LUFS     choose the input gain that brings the output's integrated\n"
            "                         loudness to LUFS (-60 to 0), within 0.1 LU; see below\n"
+           "  --max-true-peak DB     check each output's true peak against a ceiling of DB dBTP\n"
+           "                         (-20 to 0); a file over it is written and reported; see below\n"
            "  --load-state FILE      start from a state document (XML, as the plug-in saves it)\n"
            "  --save-state FILE      write the settings used as a state document (one input only)\n"
            "  --json FILE            also write the report, per file and for the batch, as JSON\n"
@@ -110,8 +112,14 @@ juce::String RenderOptions::usage()
            "samples that reached the clipper; and, on a line of its own, the plug-in meter's reading\n"
            "of the output, the figure its editor shows (0.1 LU steps, part-empty first window).\n"
            "\n"
-           "Exit status: 0 when every file was rendered (and reached the target), 1 when any failed,\n"
-           "2 for a mistake on the command line.\n";
+           "True-peak ceiling: with --max-true-peak, an output above the ceiling is reported as \"over\n"
+           "the -1.0 dBTP limit by 0.6 dB\" (in the report, the batch table and the JSON); with\n"
+           "--target-lufs as well, the report says when the target and the ceiling cannot both be met\n"
+           "with the settings given.\n"
+           "\n"
+           "Exit status: 0 when every file was rendered (and reached the target, within the ceiling),\n"
+           "1 when any failed (or missed the target or the ceiling), 2 for a mistake on the command\n"
+           "line.\n";
 }
 
 std::optional<RenderOptions> RenderOptions::parse(const juce::StringArray& arguments, juce::String& error)
@@ -173,6 +181,11 @@ std::optional<RenderOptions> RenderOptions::parse(const juce::StringArray& argum
         else if (argument == "--target-lufs")
         {
             if (!readRanged(argument, value, -60.0f, 0.0f, options.targetLufs, error))
+                return std::nullopt;
+        }
+        else if (argument == "--max-true-peak")
+        {
+            if (!readRanged(argument, value, -20.0f, 0.0f, options.maxTruePeakDb, error))
                 return std::nullopt;
         }
         else if (argument == "--saturate")

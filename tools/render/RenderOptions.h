@@ -17,6 +17,7 @@ struct RenderOptions
     std::optional<float> thresholdDb, gainDb, positiveDrive, negativeDrive;
     std::optional<bool> saturate;
     std::optional<float> targetLufs;
+    std::optional<float> maxTruePeakDb; // a delivery ceiling every output is checked against
     int blockSize = 512;
     int jobs = 0;                                  // files rendered at once; 0: one per core
     std::optional<OutputFormat::Container> format; // none: from the output's name, else WAV

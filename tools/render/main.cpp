@@ -81,6 +81,11 @@ int main(int argc, char** argv)
             fail(prefix + "the loudness target " + juce::String(*report.targetLufs, 1) +
                      " LUFS is out of reach",
                  1);
+        if (const auto limit = report.truePeakLimit(); limit && limit->exceeded())
+            fail(prefix + "the output is " + limit->verdict() +
+                     (report.targetLufs ? "; " + limit->conflictWithTarget(*report.targetLufs)
+                                        : juce::String()),
+                 1);
         allSucceeded = allSucceeded && report.succeeded();
     }
 
