@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "FileList.h"
 #include "PathChecks.h"
 
 namespace
@@ -82,8 +83,26 @@ juce::String whyNotWritable(const std::string& path, const std::vector<path_chec
 std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::String& error)
 {
     BatchPlan plan;
+    auto arguments = options.inputs;
+    if (!options.filesFrom.empty())
+    {
+        const auto listed = file_list::read(options.filesFrom, options.nullSeparated, error);
+        if (!listed)
+            return std::nullopt;
+        if (listed->empty() && arguments.empty())
+        {
+            error = "the file list " +
+                    (options.filesFrom == "-" ? juce::String("on standard input")
+                                              : juce::String(options.filesFrom)) +
+                    " names no files";
+            return std::nullopt;
+        }
+        arguments.insert(arguments.end(), listed->begin(), listed->end());
+        plan.batch = true;
+    }
+
     std::vector<std::string> inputs;
-    for (const auto& argument : options.inputs)
+    for (const auto& argument : arguments)
     {
         if (path_checks::kindOf(argument) != Kind::folder)
         {
@@ -94,10 +113,10 @@ std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::Str
         const auto inside = audioFilesIn(argument);
         inputs.insert(inputs.end(), inside.begin(), inside.end());
     }
-    plan.batch = plan.batch || options.inputs.size() > 1;
-    if (!options.inputs.empty() && inputs.empty())
+    plan.batch = plan.batch || arguments.size() > 1;
+    if (!arguments.empty() && inputs.empty())
     {
-        error = "no audio files in " + juce::String(options.inputs.front());
+        error = "no audio files in " + juce::String(arguments.front());
         return std::nullopt;
     }
 
@@ -116,6 +135,8 @@ std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::Str
         protect(input);
     if (!options.loadState.empty())
         protect(options.loadState);
+    if (!options.filesFrom.empty() && options.filesFrom != "-")
+        protect(options.filesFrom);
 
     if (plan.batch && !options.saveState.empty())
     {
@@ -137,8 +158,8 @@ std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::Str
         }
     }
 
-    for (const auto* path : {&options.saveState, &options.jsonReport})
-        if (!path->empty())
+    for (const auto* path : {&options.saveState, &options.jsonReport, &options.jsonLines})
+        if (!path->empty() && *path != "-")
             if (const auto problem = whyNotWritable(*path, protectedFiles, protectedPaths);
                 problem.isNotEmpty())
             {

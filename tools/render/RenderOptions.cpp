@@ -45,9 +45,10 @@ bool readWholeNumber(const juce::String& name, const juce::String& value, int lo
 }
 
 const juce::StringArray optionsWithValues{
-    "-o",      "--output",     "--threshold",    "--gain", "--positive", "--negative",    "--saturate",
-    "--block", "--load-state", "--save-state",   "--jobs", "--json",     "--target-lufs", "--format",
-    "--bits",  "--dither",     "--max-true-peak"};
+    "-o",         "--output",        "--threshold",   "--gain",       "--positive",
+    "--negative", "--saturate",      "--block",       "--load-state", "--save-state",
+    "--jobs",     "--json",          "--target-lufs", "--format",     "--bits",
+    "--dither",   "--max-true-peak", "--files-from",  "--json-lines"};
 } // namespace
 
 juce::String RenderOptions::usage()
@@ -83,6 +84,14 @@ juce::String RenderOptions::usage()
            "  --load-state FILE      start from a state document (XML, as the plug-in saves it)\n"
            "  --save-state FILE      write the settings used as a state document (one input only)\n"
            "  --json FILE            also write the report, per file and for the batch, as JSON\n"
+           "  --json-lines PATH      write each file's report as a line of JSON as soon as the file\n"
+           "                         is done (- for standard output, the report then going to\n"
+           "                         standard error): the lines of a batch split in parts join\n"
+           "                         by concatenation\n"
+           "  --files-from FILE      also render the files listed in FILE (- for standard input),\n"
+           "                         one a line; always a batch, so -o names a folder\n"
+           "  --null                 the list of --files-from separates names by NUL bytes\n"
+           "                         (find -print0), for names that hold line breaks\n"
            "  --jobs N               files rendered at once, 1 to 256 (default: one per core)\n"
            "  --allow-truncated      render input that is cut short or damaged as far as it goes,\n"
            "                         instead of failing\n"
@@ -249,6 +258,12 @@ std::optional<RenderOptions> RenderOptions::parse(const juce::StringArray& argum
             options.saveState = path_checks::absolutePath(value);
         else if (argument == "--json")
             options.jsonReport = path_checks::absolutePath(value);
+        else if (argument == "--json-lines")
+            options.jsonLines = value == "-" ? "-" : path_checks::absolutePath(value);
+        else if (argument == "--files-from")
+            options.filesFrom = value == "-" ? "-" : path_checks::absolutePath(value);
+        else if (argument == "--null")
+            options.nullSeparated = true;
         else
         {
             error = "unknown option " + argument + " (see --help)";
@@ -256,5 +271,10 @@ std::optional<RenderOptions> RenderOptions::parse(const juce::StringArray& argum
         }
     }
 
+    if (options.nullSeparated && options.filesFrom.empty())
+    {
+        error = "--null describes the list of --files-from, which is missing";
+        return std::nullopt;
+    }
     return options;
 }

@@ -27,6 +27,9 @@ struct RenderOptions
     bool referenceMeter = false; // true peak measured by libebur128 itself (the same figures, slower)
     bool showHelp = false;
     std::string loadState, saveState, jsonReport;
+    std::string filesFrom;      // a file list to render, "-" for standard input; makes a batch
+    bool nullSeparated = false; // the list's names end in NUL bytes, not line breaks
+    std::string jsonLines;      // one JSON line per file as it finishes; "-" for standard output
 
     /** Reads the arguments; on a mistake returns nothing and sets error to one clear line. */
     static std::optional<RenderOptions> parse(const juce::StringArray& arguments, juce::String& error);
