@@ -2,6 +2,7 @@
 // --json-lines, whose lines from the parts join into one report by concatenation.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <map>
 
 #include "RenderToolFixture.h"
@@ -139,6 +140,39 @@ TEST_F(CatalogueFixture, EachJsonLineIsThatFilesObjectInTheJsonReport)
     EXPECT_EQ(toStandardOutput.exitCode, 1) << toStandardOutput.output;
     EXPECT_EQ(jsonLines(toStandardOutput.output).size(), 4) << toStandardOutput.output;
     EXPECT_TRUE(file("table.txt").loadFileAsString().contains("4 files: 3 rendered, 1 failed"));
+}
+
+TEST_F(CatalogueFixture, AFilesLineIsWrittenAsSoonAsItIsDone)
+{
+    // One file at a time: a short one, then a long one rendered slowly (one-sample host blocks).
+    writeAudioFile(file("a-short.wav"), sine(1, 4800, 48000.0, 100.0, -20.0), 48000.0, "wav16");
+    writeAudioFile(file("b-long.wav"), sine(1, 48000 * 60, 48000.0, 100.0, -20.0), 48000.0, "wav16");
+    juce::ChildProcess shell;
+    const auto command = "cd " + folder.getFullPathName().quoted('\'') + " || exit 1; " +
+                         juce::String(OSTREL_RENDER_TOOL).quoted('\'') +
+                         " a-short.wav b-long.wav -o out --jobs 1 --block 1 --json-lines report.jsonl"
+                         " >/dev/null 2>&1 & echo $! > pid; wait $!; echo status $?";
+    ASSERT_TRUE(shell.start(juce::StringArray{"/bin/sh", "-c", command}));
+
+    // Stopped the moment the first line is there: the long file is still being rendered.
+    auto pid = 0;
+    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+    while ((pid <= 0 || !file("report.jsonl").loadFileAsString().containsChar('\n')) &&
+           juce::Time::getMillisecondCounter() < deadline)
+    {
+        juce::Thread::sleep(5);
+        pid = file("pid").loadFileAsString().trim().getIntValue();
+    }
+    ASSERT_GT(pid, 0);
+    ::kill(pid, SIGTERM);
+    const auto status = shell.readAllProcessOutput();
+    EXPECT_TRUE(status.contains("status " + juce::String(128 + SIGTERM))) << "still running: " << status;
+
+    const auto lines = jsonLines(file("report.jsonl").loadFileAsString());
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0]["inputFile"].toString().endsWith("a-short.wav"));
+    EXPECT_EQ(lines[0]["result"], juce::var("rendered"));
+    EXPECT_FALSE(file("out/b-long-zorozir.wav").exists());
 }
 
 TEST_F(CatalogueFixture, GnuParallelSplitsACatalogueAndTheLinesJoin)
