@@ -116,6 +116,16 @@ void ProgrammeMeter::add(const juce::AudioBuffer<float>& buffer, int start, int 
 
 void ProgrammeMeter::takeShortTermStep()
 {
+    if (shortTermSeries != nullptr)
+    {
+        double reading = ProgrammeLoudness::none;
+        ebur128_loudness_shortterm(state, &reading);
+        const auto shortTerm = finiteOrNone(reading);
+        shortTermSeries->push_back((float) shortTerm);
+        maxShortTerm = juce::jmax(maxShortTerm, shortTerm);
+        return;
+    }
+
     // libebur128 sums its whole 3 s window for every short-term reading, thirty times the work of
     // the 100 ms step. When the steps tile the window, the mean of the last thirty steps' energies
     // is the window's energy but for rounding (relative 1e-10 at most), so a reading that falls

@@ -48,7 +48,7 @@ const juce::StringArray optionsWithValues{
     "-o",         "--output",        "--threshold",   "--gain",       "--positive",
     "--negative", "--saturate",      "--block",       "--load-state", "--save-state",
     "--jobs",     "--json",          "--target-lufs", "--format",     "--bits",
-    "--dither",   "--max-true-peak", "--files-from",  "--json-lines"};
+    "--dither",   "--max-true-peak", "--files-from",  "--json-lines", "--plot"};
 } // namespace
 
 juce::String RenderOptions::usage()
@@ -84,6 +84,9 @@ juce::String RenderOptions::usage()
            "  --load-state FILE      start from a state document (XML, as the plug-in saves it)\n"
            "  --save-state FILE      write the settings used as a state document (one input only)\n"
            "  --json FILE            also write the report, per file and for the batch, as JSON\n"
+           "  --plot PATH.png        also draw the render as a picture, 1600 x 900: peak envelopes,\n"
+           "                         short-term loudness and clipping over time (in a batch,\n"
+           "                         --plot FOLDER: one picture per file, named after its output)\n"
            "  --json-lines PATH      write each file's report as a line of JSON as soon as the file\n"
            "                         is done (- for standard output, the report then going to\n"
            "                         standard error): the lines of a batch split in parts join\n"
@@ -262,6 +265,8 @@ std::optional<RenderOptions> RenderOptions::parse(const juce::StringArray& argum
             options.jsonLines = value == "-" ? "-" : path_checks::absolutePath(value);
         else if (argument == "--files-from")
             options.filesFrom = value == "-" ? "-" : path_checks::absolutePath(value);
+        else if (argument == "--plot")
+            options.plot = path_checks::absolutePath(value);
         else if (argument == "--null")
             options.nullSeparated = true;
         else

@@ -30,6 +30,7 @@ struct RenderOptions
     std::string filesFrom;      // a file list to render, "-" for standard input; makes a batch
     bool nullSeparated = false; // the list's names end in NUL bytes, not line breaks
     std::string jsonLines;      // one JSON line per file as it finishes; "-" for standard output
+    std::string plot;           // a picture of the render (PNG), or in a batch the folder for them
 
     /** Reads the arguments; on a mistake returns nothing and sets error to one clear line. */
     static std::optional<RenderOptions> parse(const juce::StringArray& arguments, juce::String& error);

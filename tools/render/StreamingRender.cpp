@@ -8,15 +8,16 @@ namespace
 {
 constexpr int framesPerPiece = 8192; // read, processed and written at a time (rounded to blocks)
 
-/** Input samples that reach the threshold stage above the threshold, after drive and gain. */
-long long countClipped(const juce::AudioBuffer<float>& input, int numFrames,
+/** Input samples of the frames [start, start + numFrames) that reach the threshold stage above
+    the threshold, after drive and gain. */
+long long countClipped(const juce::AudioBuffer<float>& input, int start, int numFrames,
                        const clip_curve::Settings& settings)
 {
     long long clipped = 0;
     const auto limit = juce::jmin(settings.threshold, clip_curve::safetyLimit);
     for (int channel = 0; channel < input.getNumChannels(); ++channel)
     {
-        const auto* samples = input.getReadPointer(channel);
+        const auto* samples = input.getReadPointer(channel, start);
         for (int i = 0; i < numFrames; ++i)
         {
             const auto x = samples[i];
@@ -64,12 +65,35 @@ StreamingRenderResult renderStreaming(OstrelZorozirAudioProcessor& processor, Fr
     // Measured on threads of their own, beside the processing; the input's clipped samples are
     // counted on its meter's thread (written there, read after its result()).
     long long clippedSamples = 0;
-    BackgroundMeter inputMeter(numChannels, sampleRate, settings.scope, piece.getNumSamples(),
-                               settings.peakMeter,
-                               [&clippedSamples, curve](const juce::AudioBuffer<float>& input, int numFrames)
-                               { clippedSamples += countClipped(input, numFrames, curve); });
+    auto* timeline = measureEverything ? settings.timeline : nullptr;
+    BackgroundMeter inputMeter(
+        numChannels, sampleRate, settings.scope, piece.getNumSamples(), settings.peakMeter,
+        [&clippedSamples, curve, timeline](const juce::AudioBuffer<float>& input, int numFrames)
+        {
+            if (timeline == nullptr)
+            {
+                clippedSamples += countClipped(input, 0, numFrames, curve);
+                return;
+            }
+            timeline->addInput(input, numFrames,
+                               [&](const juce::AudioBuffer<float>& samples, int start, int count)
+                               {
+                                   const auto clipped = countClipped(samples, start, count, curve);
+                                   clippedSamples += clipped;
+                                   return clipped;
+                               });
+        });
+    BackgroundMeter::PieceWork outputWork;
+    if (timeline != nullptr)
+        outputWork = [timeline](const juce::AudioBuffer<float>& output, int numFrames)
+        { timeline->addOutput(output, numFrames); };
     BackgroundMeter outputMeter(numChannels, sampleRate, settings.scope, piece.getNumSamples(),
-                                settings.peakMeter);
+                                settings.peakMeter, outputWork);
+    if (timeline != nullptr)
+    {
+        inputMeter.recordShortTermInto(&timeline->inputShortTerm);
+        outputMeter.recordShortTermInto(&timeline->outputShortTerm);
+    }
     juce::MidiBuffer midi;
     juce::int64 processed = 0; // frames through the processor, the latency's silence included
     bool sourceEnded = false;
