@@ -219,10 +219,14 @@ juce::Image draw(const FileReport& report, const RenderTimeline& timeline)
     const auto steps = juce::jmax(1.0, seconds * 10.0);
     strokeSeries(g, timeline.inputShortTerm, steps, loudness, inputColour);
     strokeSeries(g, timeline.outputShortTerm, steps, loudness, outputColour);
+    // The louder value is labelled above its line and the quieter below, so the labels never meet.
+    const auto outputLouder = !(report.render.output.integratedLufs < report.render.input.integratedLufs);
     dashedLevel(g, loudness, report.render.input.integratedLufs, inputColour,
-                "input integrated " + report_text::level(report.render.input.integratedLufs, "LUFS"), true);
+                "input integrated " + report_text::level(report.render.input.integratedLufs, "LUFS"),
+                outputLouder);
     dashedLevel(g, loudness, report.render.output.integratedLufs, outputColour,
-                "output integrated " + report_text::level(report.render.output.integratedLufs, "LUFS"));
+                "output integrated " + report_text::level(report.render.output.integratedLufs, "LUFS"),
+                !outputLouder);
     legend(g, loudnessPanel, {{"input", inputColour}, {"output", outputColour}});
 
     // The share of samples clipped in each second, on a scale of at least 1 %.
