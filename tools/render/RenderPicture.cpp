@@ -1,5 +1,7 @@
 #include "RenderPicture.h"
 
+#include <mutex>
+
 #include "MainPanelLayout.h"
 #include "ReportText.h"
 
@@ -185,6 +187,11 @@ void drawHeader(juce::Graphics& g, const FileReport& report, double seconds)
 
 juce::Image draw(const FileReport& report, const RenderTimeline& timeline)
 {
+    // JUCE's typeface and glyph caches are shared by every thread and break when two threads
+    // draw text at once (a batch renders several files together), so pictures are drawn in turn.
+    static std::mutex drawing;
+    const std::lock_guard<std::mutex> oneAtATime(drawing);
+
     juce::Image picture(juce::Image::RGB, width, height, true);
     juce::Graphics g(picture);
     g.fillAll(background);
