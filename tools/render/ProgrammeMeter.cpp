@@ -116,16 +116,6 @@ void ProgrammeMeter::add(const juce::AudioBuffer<float>& buffer, int start, int 
 
 void ProgrammeMeter::takeShortTermStep()
 {
-    if (shortTermSeries != nullptr)
-    {
-        double reading = ProgrammeLoudness::none;
-        ebur128_loudness_shortterm(state, &reading);
-        const auto shortTerm = finiteOrNone(reading);
-        shortTermSeries->push_back((float) shortTerm);
-        maxShortTerm = juce::jmax(maxShortTerm, shortTerm);
-        return;
-    }
-
     // libebur128 sums its whole 3 s window for every short-term reading, thirty times the work of
     // the 100 ms step. When the steps tile the window, the mean of the last thirty steps' energies
     // is the window's energy but for rounding (relative 1e-10 at most), so a reading that falls
@@ -144,6 +134,8 @@ void ProgrammeMeter::takeShortTermStep()
             windowEnergy += energy;
         constexpr double marginLu = 1.0e-4; // relative 2.3e-5 in energy
         const auto estimate = 10.0 * std::log10(windowEnergy / (double) stepEnergies.size()) - 0.691;
+        if (shortTermSeries != nullptr) // a picture's reading: the estimate is as good
+            shortTermSeries->push_back((float) finiteOrNone(estimate));
         if (!(estimate > maxShortTerm - marginLu))
             return;
     }
@@ -151,6 +143,8 @@ void ProgrammeMeter::takeShortTermStep()
     double shortTerm = ProgrammeLoudness::none;
     if (ebur128_loudness_shortterm(state, &shortTerm) == EBUR128_SUCCESS && std::isfinite(shortTerm))
         maxShortTerm = juce::jmax(maxShortTerm, shortTerm);
+    if (shortTermSeries != nullptr && !stepsTileTheWindow)
+        shortTermSeries->push_back((float) finiteOrNone(shortTerm));
 }
 
 ProgrammeLoudness ProgrammeMeter::result() const

@@ -54,7 +54,8 @@ public:
     ProgrammeLoudness result() const;
 
     /** Appends every 100 ms reading of the short-term loudness to the series (LUFS, minus infinity
-        for silence), at some cost: called before anything is added, with everything measured. */
+        for silence; within 1e-9 LU of libebur128's); called before anything is added, with
+        everything measured. */
     void recordShortTermInto(std::vector<float>* series) { shortTermSeries = series; }
 
 private:
