@@ -39,8 +39,12 @@ TEST_F(RenderToolFixture, ThePictureShowsTheEnvelopesWhereTheAudioIs)
         audio.copyFrom(channel, 2 * 48000, quiet, channel, 0, 2 * 48000);
     writeAudioFile(file("halves.wav"), audio, rate);
 
-    const auto run = runTool({"halves.wav", "--plot", "halves.png"}, folder);
+    const auto run = runTool({"halves.wav", "--plot", "halves.png", "--json", "r.json"}, folder);
     ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.output.contains("  picture:        " + file("halves.png").getFullPathName() + "\n"))
+        << run.output;
+    EXPECT_EQ(juce::JSON::parse(file("r.json"))["files"][0]["pictureFile"].toString(),
+              file("halves.png").getFullPathName());
     const auto picture = juce::ImageFileFormat::loadFrom(file("halves.png"));
     ASSERT_TRUE(picture.isValid());
     EXPECT_EQ(picture.getWidth(), 1600);

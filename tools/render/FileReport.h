@@ -30,6 +30,7 @@ struct FileReport
 
     std::string inputPath; // empty for the built-in demo signal
     std::string outputPath;
+    std::string picturePath; // the picture drawn (--plot), once written
     juce::String inputName;
     Outcome outcome = Outcome::failed;
     juce::String error; // why it failed, one line

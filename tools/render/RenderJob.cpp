@@ -192,6 +192,8 @@ FileReport RenderJob::run(const PlannedFile& file, std::atomic<double>& progress
         return fail("cannot write " + juce::String(file.output) + ": " + whyNotWritten(output, sink));
     if (picture && !picture->commit())
         return fail("cannot write the picture " + juce::String(file.plot) + ": " + picture->error());
+    if (picture)
+        report.picturePath = file.plot;
 
     if (!options.saveState.empty())
     {

@@ -70,6 +70,8 @@ juce::var fileReportAsJson(const FileReport& report)
     object->setProperty("inputFile",
                         report.inputPath.empty() ? juce::var() : juce::var(juce::String(report.inputPath)));
     object->setProperty("outputFile", juce::String(report.outputPath));
+    if (!report.picturePath.empty())
+        object->setProperty("pictureFile", juce::String(report.picturePath));
     object->setProperty("result", outcomeName(report.outcome));
     if (report.error.isNotEmpty())
         object->setProperty("error", report.error);

@@ -77,6 +77,8 @@ juce::String describeFile(const FileReport& report)
          << " integrated, as the editor shows it\n"
          << "  written:        " << juce::String(report.outputPath) << " (" << report.format.describe()
          << ")\n";
+    if (!report.picturePath.empty())
+        text << "  picture:        " << juce::String(report.picturePath) << "\n";
     return text;
 }
 
