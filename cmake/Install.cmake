@@ -89,6 +89,7 @@ install(FILES
     "${PROJECT_SOURCE_DIR}/LICENSE"
     "${PROJECT_SOURCE_DIR}/docs/guide.md"
     "${PROJECT_SOURCE_DIR}/docs/editor.png"
+    "${PROJECT_SOURCE_DIR}/docs/render-picture.png"
     "${OSTREL_PACKAGING_DIR}/copyright"
     "${OSTREL_GENERATED_PACKAGING_DIR}/changelog.gz"
     DESTINATION "${OSTREL_INSTALL_DOCDIR}")

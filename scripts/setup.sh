@@ -11,7 +11,7 @@ packages=(
   libgl-dev libglu1-mesa-dev mesa-common-dev libgl1-mesa-dri
   libflac-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libebur128-dev libsndfile1-dev ffmpeg
+  libebur128-dev libsndfile1-dev ffmpeg parallel
   clang libclang-rt-14-dev
   fontconfig fontconfig-config fonts-dejavu-core
   xvfb xauth x11-utils imagemagick xdotool

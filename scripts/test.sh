@@ -27,8 +27,10 @@ stage "tests: address and undefined-behaviour sanitizers (unit, host, stress and
 # intercept_tls_get_addr=0: GCC 12's runtime mistakes some dynamic TLS blocks (those of the
 # dlopen'ed bundles) for glibc 2.19 ones, by where malloc happened to put them, and its leak
 # check then dies reading a bogus range ("Tracer caught signal 11") after the tests passed.
+# print_suppressions=0: the render tool's tests read everything it prints, and a list of the
+# suppressions used would follow its last line.
 ASAN_OPTIONS="abort_on_error=1:intercept_tls_get_addr=0" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp" run_ctest build-asan
+  LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0" run_ctest build-asan
 
 stage "build: thread sanitizer"
 bash scripts/build.sh build-tsan -DOSTREL_SANITIZER=thread -DOSTREL_BUILD_PLUGIN=OFF \

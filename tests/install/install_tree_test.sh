@@ -31,6 +31,7 @@ share/doc/ostrel-zorozir/changelog.gz 644
 share/doc/ostrel-zorozir/copyright 644
 share/doc/ostrel-zorozir/editor.png 644
 share/doc/ostrel-zorozir/guide.md 644
+share/doc/ostrel-zorozir/render-picture.png 644
 share/icons/hicolor/128x128/apps/ostrel-zorozir.png 644
 share/icons/hicolor/16x16/apps/ostrel-zorozir.png 644
 share/icons/hicolor/22x22/apps/ostrel-zorozir.png 644

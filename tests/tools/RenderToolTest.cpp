@@ -80,6 +80,7 @@ TEST_F(RenderToolFixture, BadArgumentsAndFilesFailWithOneLine)
         {{"noise.wav"}, 1, "not an audio file this tool reads"},
         {{"--jobs", "0"}, 2, "--jobs takes a whole number from 1 to 256"},
         {{"--target-lufs", "3"}, 2, "--target-lufs takes a number from -60 to 0"},
+        {{"--max-true-peak", "1"}, 2, "--max-true-peak takes a number from -20 to 0"},
         {{"-o", ""}, 2, "-o needs a value"},
         {{"noise.wav", "--json", "noise.wav"}, 2, "would overwrite the input"},
         {{"a.wav", "b.wav", "--save-state", "s.xml"}, 2, "--save-state takes a single input"},

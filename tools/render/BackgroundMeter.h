@@ -26,6 +26,9 @@ public:
     /** Copies the frames for measuring; the caller's buffer is free again on return. */
     void add(const juce::AudioBuffer<float>& buffer, int start, int numFrames);
 
+    /** See ProgrammeMeter::recordShortTermInto; called before anything is added. */
+    void recordShortTermInto(std::vector<float>* series) { meter.recordShortTermInto(series); }
+
     /** Waits until everything added has been measured (and had the other work done). */
     ProgrammeLoudness result();
 

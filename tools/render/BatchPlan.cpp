@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "FileList.h"
 #include "PathChecks.h"
 
 namespace
@@ -82,8 +83,26 @@ juce::String whyNotWritable(const std::string& path, const std::vector<path_chec
 std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::String& error)
 {
     BatchPlan plan;
+    auto arguments = options.inputs;
+    if (!options.filesFrom.empty())
+    {
+        const auto listed = file_list::read(options.filesFrom, options.nullSeparated, error);
+        if (!listed)
+            return std::nullopt;
+        if (listed->empty() && arguments.empty())
+        {
+            error = "the file list " +
+                    (options.filesFrom == "-" ? juce::String("on standard input")
+                                              : juce::String(options.filesFrom)) +
+                    " names no files";
+            return std::nullopt;
+        }
+        arguments.insert(arguments.end(), listed->begin(), listed->end());
+        plan.batch = true;
+    }
+
     std::vector<std::string> inputs;
-    for (const auto& argument : options.inputs)
+    for (const auto& argument : arguments)
     {
         if (path_checks::kindOf(argument) != Kind::folder)
         {
@@ -94,10 +113,10 @@ std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::Str
         const auto inside = audioFilesIn(argument);
         inputs.insert(inputs.end(), inside.begin(), inside.end());
     }
-    plan.batch = plan.batch || options.inputs.size() > 1;
-    if (!options.inputs.empty() && inputs.empty())
+    plan.batch = plan.batch || arguments.size() > 1;
+    if (!arguments.empty() && inputs.empty())
     {
-        error = "no audio files in " + juce::String(options.inputs.front());
+        error = "no audio files in " + juce::String(arguments.front());
         return std::nullopt;
     }
 
@@ -116,6 +135,8 @@ std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::Str
         protect(input);
     if (!options.loadState.empty())
         protect(options.loadState);
+    if (!options.filesFrom.empty() && options.filesFrom != "-")
+        protect(options.filesFrom);
 
     if (plan.batch && !options.saveState.empty())
     {
@@ -137,8 +158,8 @@ std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::Str
         }
     }
 
-    for (const auto* path : {&options.saveState, &options.jsonReport})
-        if (!path->empty())
+    for (const auto* path : {&options.saveState, &options.jsonReport, &options.jsonLines})
+        if (!path->empty() && *path != "-")
             if (const auto problem = whyNotWritable(*path, protectedFiles, protectedPaths);
                 problem.isNotEmpty())
             {
@@ -180,14 +201,53 @@ std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::Str
         return options.output;
     };
 
+    // The picture: in a batch --plot names a folder; otherwise a PNG file, or a folder to draw into.
+    const auto plotIntoFolder = !options.plot.empty() && (plan.batch || options.plot.back() == '/' ||
+                                                          path_checks::kindOf(options.plot) == Kind::folder);
+    if (!options.plot.empty() && !plotIntoFolder && !juce::String(options.plot).endsWithIgnoreCase(".png"))
+    {
+        error = "--plot draws a PNG picture: name it NAME.png, or name a folder";
+        return std::nullopt;
+    }
+    if (plan.batch && !options.plot.empty())
+        if (const auto problem = path_checks::createFolder(options.plot); !problem.empty())
+        {
+            error = "in a batch --plot names a folder; cannot use " + juce::String(options.plot) + ": " +
+                    juce::String(problem);
+            return std::nullopt;
+        }
+    auto planPlot = [&](PlannedFile& file)
+    {
+        if (options.plot.empty())
+            return;
+        if (plotIntoFolder)
+        {
+            const auto name = path_checks::nameOf(file.output);
+            const auto dot = name.find_last_of('.');
+            file.plot = path_checks::joined(options.plot, name.substr(0, dot) + ".png");
+        }
+        else
+            file.plot = options.plot;
+        if (file.problem.isNotEmpty())
+            return;
+        if (file.plot == file.output)
+            file.problem = "the picture and the output would be the same file " + juce::String(file.output);
+        else
+            file.problem = whyNotWritable(file.plot, protectedFiles, protectedPaths);
+    };
+
     if (inputs.empty())
-        plan.files.push_back({{}, outputFor(demoOutputStem + std::string(format.extension())), format, {}});
+    {
+        PlannedFile demo{{}, outputFor(demoOutputStem + std::string(format.extension())), format, {}, {}};
+        planPlot(demo);
+        plan.files.push_back(demo);
+    }
 
     std::vector<path_checks::FileIdentity> seenInputs;
     std::vector<std::string> seenOutputs;
     for (const auto& input : inputs)
     {
-        PlannedFile file{input, outputFor(outputNameFor(input, format.extension())), format, {}};
+        PlannedFile file{input, outputFor(outputNameFor(input, format.extension())), format, {}, {}};
         const auto identity = path_checks::identityOf(input);
         if (identity && std::find(seenInputs.begin(), seenInputs.end(), *identity) != seenInputs.end())
             file.problem = "the same file as an earlier input";
@@ -195,6 +255,8 @@ std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::Str
             file.problem = "another input already writes " + juce::String(file.output);
         else
             file.problem = whyNotWritable(file.output, protectedFiles, protectedPaths);
+
+        planPlot(file);
 
         if (identity)
             seenInputs.push_back(*identity);

@@ -14,7 +14,8 @@ BatchRunner::BatchRunner(const RenderJob& renderJob, int numThreads)
 }
 
 std::vector<FileReport> BatchRunner::run(const std::vector<PlannedFile>& files,
-                                         const std::function<void(double, int)>& showProgress) const
+                                         const std::function<void(double, int)>& showProgress,
+                                         const std::function<void(const FileReport&)>& fileFinished) const
 {
     const auto count = files.size();
     std::vector<FileReport> reports(count);
@@ -31,6 +32,8 @@ std::vector<FileReport> BatchRunner::run(const std::vector<PlannedFile>& files,
         for (auto index = nextFile++; index < count; index = nextFile++)
         {
             reports[index] = job.run(files[index], progress[index]);
+            if (fileFinished)
+                fileFinished(reports[index]);
             progress[index].store(1.0);
             {
                 const std::lock_guard<std::mutex> guard(lock);

@@ -8,6 +8,7 @@
 #include "LoudnessTargetSearch.h"
 #include "OutputFormat.h"
 #include "StreamingRender.h"
+#include "TruePeakLimit.h"
 
 /** The parameter values a render used, in real units, and as the plug-in describes them. */
 struct ParameterSnapshot
@@ -29,6 +30,7 @@ struct FileReport
 
     std::string inputPath; // empty for the built-in demo signal
     std::string outputPath;
+    std::string picturePath; // the picture drawn (--plot), once written
     juce::String inputName;
     Outcome outcome = Outcome::failed;
     juce::String error; // why it failed, one line
@@ -44,5 +46,22 @@ struct FileReport
     std::optional<double> targetLufs;
     LoudnessTargetSearch::Result target;
 
-    bool succeeded() const { return outcome == Outcome::rendered; }
+    std::optional<double> maxTruePeakDbtp; // the delivery ceiling asked for, if any
+
+    /** The output against the ceiling; nothing without a ceiling or without an output. */
+    std::optional<TruePeakLimit> truePeakLimit() const
+    {
+        if (!maxTruePeakDbtp || outcome == Outcome::failed)
+            return std::nullopt;
+        return TruePeakLimit{*maxTruePeakDbtp, render.output.truePeakDbtp};
+    }
+
+    bool overTruePeakLimit() const
+    {
+        const auto limit = truePeakLimit();
+        return limit && limit->exceeded();
+    }
+
+    /** Rendered, on target if one was set, and within the ceiling if one was set. */
+    bool succeeded() const { return outcome == Outcome::rendered && !overTruePeakLimit(); }
 };

@@ -134,6 +134,8 @@ void ProgrammeMeter::takeShortTermStep()
             windowEnergy += energy;
         constexpr double marginLu = 1.0e-4; // relative 2.3e-5 in energy
         const auto estimate = 10.0 * std::log10(windowEnergy / (double) stepEnergies.size()) - 0.691;
+        if (shortTermSeries != nullptr) // a picture's reading: the estimate is as good
+            shortTermSeries->push_back((float) finiteOrNone(estimate));
         if (!(estimate > maxShortTerm - marginLu))
             return;
     }
@@ -141,6 +143,8 @@ void ProgrammeMeter::takeShortTermStep()
     double shortTerm = ProgrammeLoudness::none;
     if (ebur128_loudness_shortterm(state, &shortTerm) == EBUR128_SUCCESS && std::isfinite(shortTerm))
         maxShortTerm = juce::jmax(maxShortTerm, shortTerm);
+    if (shortTermSeries != nullptr && !stepsTileTheWindow)
+        shortTermSeries->push_back((float) finiteOrNone(shortTerm));
 }
 
 ProgrammeLoudness ProgrammeMeter::result() const

@@ -53,6 +53,11 @@ public:
     void add(const juce::AudioBuffer<float>& buffer, int start, int numFrames);
     ProgrammeLoudness result() const;
 
+    /** Appends every 100 ms reading of the short-term loudness to the series (LUFS, minus infinity
+        for silence; within 1e-9 LU of libebur128's); called before anything is added, with
+        everything measured. */
+    void recordShortTermInto(std::vector<float>* series) { shortTermSeries = series; }
+
 private:
     void takeShortTermStep();
 
@@ -67,6 +72,7 @@ private:
     std::array<double, 30> stepEnergies{}; // the last 3 s, in 100 ms steps
     size_t nextStep = 0;
     std::vector<float> interleaved;
+    std::vector<float>* shortTermSeries = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE(ProgrammeMeter)
 };

@@ -5,6 +5,7 @@
 #include "DemoSignal.h"
 #include "PathChecks.h"
 #include "PluginProcessor.h"
+#include "RenderPicture.h"
 #include "SafeOutputFile.h"
 #include "SndfileSink.h"
 #include "ZorozirParameters.h"
@@ -82,6 +83,8 @@ FileReport RenderJob::run(const PlannedFile& file, std::atomic<double>& progress
                                           : juce::String(path_checks::nameOf(file.input));
     report.format = file.format;
     report.targetLufs = options.targetLufs ? std::optional<double>(*options.targetLufs) : std::nullopt;
+    if (options.maxTruePeakDb) // the decimal typed, not its nearest float (-0.1, not -0.100000001)
+        report.maxTruePeakDbtp = std::round((double) *options.maxTruePeakDb * 1.0e4) / 1.0e4;
 
     auto fail = [&](const juce::String& why)
     {
@@ -150,6 +153,10 @@ FileReport RenderJob::run(const PlannedFile& file, std::atomic<double>& progress
     SndfileSink sink(output, file.format, report.sampleRate, report.channels, source->metadata());
     if (!sink.isOpen())
         return fail("cannot write " + juce::String(file.output) + ": " + sink.error());
+    std::optional<RenderTimeline> timeline;
+    if (!file.plot.empty())
+        settings.timeline =
+            &timeline.emplace(report.sampleRate, report.declaredFrames, render_picture::envelopeColumns);
     report.render = renderStreaming(*processor, *source, &sink, settings);
     report.settings = snapshotOf(*processor);
     if (report.render.sinkFailed)
@@ -169,8 +176,24 @@ FileReport RenderJob::run(const PlannedFile& file, std::atomic<double>& progress
         report.warnings.add(what + "; rendered anyway");
     }
 
+    // The picture is drawn and written before the output is committed, and committed after it.
+    std::optional<SafeOutputFile> picture;
+    if (timeline)
+    {
+        picture.emplace(file.plot);
+        juce::String why = picture->error();
+        if (auto stream = picture->isOpen() ? picture->createStream() : nullptr)
+            why = render_picture::writePng(render_picture::draw(report, *timeline), *stream);
+        if (why.isNotEmpty())
+            return fail("cannot write the picture " + juce::String(file.plot) + ": " + why);
+    }
+
     if (!sink.finish())
         return fail("cannot write " + juce::String(file.output) + ": " + whyNotWritten(output, sink));
+    if (picture && !picture->commit())
+        return fail("cannot write the picture " + juce::String(file.plot) + ": " + picture->error());
+    if (picture)
+        report.picturePath = file.plot;
 
     if (!options.saveState.empty())
     {

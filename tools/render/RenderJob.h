@@ -12,6 +12,7 @@ struct PlannedFile
     std::string input; // empty: the built-in demo signal
     std::string output;
     OutputFormat format;
+    std::string plot;     // the picture to draw (PNG), or empty
     juce::String problem; // found while planning; the file fails without being opened
 };
 

@@ -45,9 +45,10 @@ bool readWholeNumber(const juce::String& name, const juce::String& value, int lo
 }
 
 const juce::StringArray optionsWithValues{
-    "-o",      "--output",     "--threshold",  "--gain", "--positive", "--negative",    "--saturate",
-    "--block", "--load-state", "--save-state", "--jobs", "--json",     "--target-lufs", "--format",
-    "--bits",  "--dither"};
+    "-o",         "--output",        "--threshold",   "--gain",       "--positive",
+    "--negative", "--saturate",      "--block",       "--load-state", "--save-state",
+    "--jobs",     "--json",          "--target-lufs", "--format",     "--bits",
+    "--dither",   "--max-true-peak", "--files-from",  "--json-lines", "--plot"};
 } // namespace
 
 juce::String RenderOptions::usage()
@@ -78,9 +79,22 @@ juce::String RenderOptions::usage()
            "  --saturate on|off      saturating curve before the clipper (default on)\n"
            "  --target-lufs LUFS     choose the input gain that brings the output's integrated\n"
            "                         loudness to LUFS (-60 to 0), within 0.1 LU; see below\n"
+           "  --max-true-peak DB     check each output's true peak against a ceiling of DB dBTP\n"
+           "                         (-20 to 0); a file over it is written and reported; see below\n"
            "  --load-state FILE      start from a state document (XML, as the plug-in saves it)\n"
            "  --save-state FILE      write the settings used as a state document (one input only)\n"
            "  --json FILE            also write the report, per file and for the batch, as JSON\n"
+           "  --plot PATH.png        also draw the render as a picture, 1600 x 900: peak envelopes,\n"
+           "                         short-term loudness and clipping over time (in a batch,\n"
+           "                         --plot FOLDER: one picture per file, named after its output)\n"
+           "  --json-lines PATH      write each file's report as a line of JSON as soon as the file\n"
+           "                         is done (- for standard output, the report then going to\n"
+           "                         standard error): the lines of a batch split in parts join\n"
+           "                         by concatenation\n"
+           "  --files-from FILE      also render the files listed in FILE (- for standard input),\n"
+           "                         one a line; always a batch, so -o names a folder\n"
+           "  --null                 the list of --files-from separates names by NUL bytes\n"
+           "                         (find -print0), for names that hold line breaks\n"
            "  --jobs N               files rendered at once, 1 to 256 (default: one per core)\n"
            "  --allow-truncated      render input that is cut short or damaged as far as it goes,\n"
            "                         instead of failing\n"
@@ -110,8 +124,14 @@ juce::String RenderOptions::usage()
            "samples that reached the clipper; and, on a line of its own, the plug-in meter's reading\n"
            "of the output, the figure its editor shows (0.1 LU steps, part-empty first window).\n"
            "\n"
-           "Exit status: 0 when every file was rendered (and reached the target), 1 when any failed,\n"
-           "2 for a mistake on the command line.\n";
+           "True-peak ceiling: with --max-true-peak, an output above the ceiling is reported as \"over\n"
+           "the -1.0 dBTP limit by 0.6 dB\" (in the report, the batch table and the JSON); with\n"
+           "--target-lufs as well, the report says when the target and the ceiling cannot both be met\n"
+           "with the settings given.\n"
+           "\n"
+           "Exit status: 0 when every file was rendered (and reached the target, within the ceiling),\n"
+           "1 when any failed (or missed the target or the ceiling), 2 for a mistake on the command\n"
+           "line.\n";
 }
 
 std::optional<RenderOptions> RenderOptions::parse(const juce::StringArray& arguments, juce::String& error)
@@ -175,6 +195,11 @@ std::optional<RenderOptions> RenderOptions::parse(const juce::StringArray& argum
             if (!readRanged(argument, value, -60.0f, 0.0f, options.targetLufs, error))
                 return std::nullopt;
         }
+        else if (argument == "--max-true-peak")
+        {
+            if (!readRanged(argument, value, -20.0f, 0.0f, options.maxTruePeakDb, error))
+                return std::nullopt;
+        }
         else if (argument == "--saturate")
         {
             const auto word = value.trim().toLowerCase();
@@ -236,6 +261,14 @@ std::optional<RenderOptions> RenderOptions::parse(const juce::StringArray& argum
             options.saveState = path_checks::absolutePath(value);
         else if (argument == "--json")
             options.jsonReport = path_checks::absolutePath(value);
+        else if (argument == "--json-lines")
+            options.jsonLines = value == "-" ? "-" : path_checks::absolutePath(value);
+        else if (argument == "--files-from")
+            options.filesFrom = value == "-" ? "-" : path_checks::absolutePath(value);
+        else if (argument == "--plot")
+            options.plot = path_checks::absolutePath(value);
+        else if (argument == "--null")
+            options.nullSeparated = true;
         else
         {
             error = "unknown option " + argument + " (see --help)";
@@ -243,5 +276,10 @@ std::optional<RenderOptions> RenderOptions::parse(const juce::StringArray& argum
         }
     }
 
+    if (options.nullSeparated && options.filesFrom.empty())
+    {
+        error = "--null describes the list of --files-from, which is missing";
+        return std::nullopt;
+    }
     return options;
 }

@@ -17,6 +17,7 @@ struct RenderOptions
     std::optional<float> thresholdDb, gainDb, positiveDrive, negativeDrive;
     std::optional<bool> saturate;
     std::optional<float> targetLufs;
+    std::optional<float> maxTruePeakDb; // a delivery ceiling every output is checked against
     int blockSize = 512;
     int jobs = 0;                                  // files rendered at once; 0: one per core
     std::optional<OutputFormat::Container> format; // none: from the output's name, else WAV
@@ -26,6 +27,10 @@ struct RenderOptions
     bool referenceMeter = false; // true peak measured by libebur128 itself (the same figures, slower)
     bool showHelp = false;
     std::string loadState, saveState, jsonReport;
+    std::string filesFrom;      // a file list to render, "-" for standard input; makes a batch
+    bool nullSeparated = false; // the list's names end in NUL bytes, not line breaks
+    std::string jsonLines;      // one JSON line per file as it finishes; "-" for standard output
+    std::string plot;           // a picture of the render (PNG), or in a batch the folder for them
 
     /** Reads the arguments; on a mistake returns nothing and sets error to one clear line. */
     static std::optional<RenderOptions> parse(const juce::StringArray& arguments, juce::String& error);

@@ -49,12 +49,29 @@ const char* outcomeName(FileReport::Outcome outcome)
     return "failed";
 }
 
-juce::var describeFile(const FileReport& report)
+juce::var describeLimit(const FileReport& report, const TruePeakLimit& limit)
+{
+    auto object = std::make_unique<juce::DynamicObject>();
+    object->setProperty("limitDbtp", limit.limitDbtp);
+    object->setProperty("over", limit.exceeded());
+    object->setProperty("overByDb", limit.exceeded()
+                                        ? std::round((limit.outputDbtp - limit.limitDbtp) * 1.0e5) / 1.0e5
+                                        : 0.0);
+    object->setProperty("verdict", limit.verdict());
+    if (report.targetLufs)
+        object->setProperty("meetsTargetToo", report.target.reached && !limit.exceeded());
+    return object.release();
+}
+} // namespace
+
+juce::var fileReportAsJson(const FileReport& report)
 {
     auto object = std::make_unique<juce::DynamicObject>();
     object->setProperty("inputFile",
                         report.inputPath.empty() ? juce::var() : juce::var(juce::String(report.inputPath)));
     object->setProperty("outputFile", juce::String(report.outputPath));
+    if (!report.picturePath.empty())
+        object->setProperty("pictureFile", juce::String(report.picturePath));
     object->setProperty("result", outcomeName(report.outcome));
     if (report.error.isNotEmpty())
         object->setProperty("error", report.error);
@@ -90,17 +107,19 @@ juce::var describeFile(const FileReport& report)
         target->setProperty("trials", report.target.trials);
         object->setProperty("target", target.release());
     }
+    if (const auto limit = report.truePeakLimit())
+        object->setProperty("truePeakLimit", describeLimit(report, *limit));
     return object.release();
 }
-} // namespace
 
 juce::String reportAsJson(const std::vector<FileReport>& reports)
 {
     juce::Array<juce::var> files;
-    int rendered = 0, missed = 0;
+    int rendered = 0, missed = 0, overLimit = 0;
     for (const auto& report : reports)
     {
-        files.add(describeFile(report));
+        files.add(fileReportAsJson(report));
+        overLimit += report.overTruePeakLimit() ? 1 : 0;
         rendered += report.outcome == FileReport::Outcome::rendered ? 1 : 0;
         missed += report.outcome == FileReport::Outcome::targetMissed ? 1 : 0;
     }
@@ -110,6 +129,8 @@ juce::String reportAsJson(const std::vector<FileReport>& reports)
     summary->setProperty("rendered", rendered);
     summary->setProperty("targetMissed", missed);
     summary->setProperty("failed", (int) reports.size() - rendered - missed);
+    if (!reports.empty() && reports.front().maxTruePeakDbtp)
+        summary->setProperty("overTruePeakLimit", overLimit);
 
     auto root = std::make_unique<juce::DynamicObject>();
     root->setProperty("files", files);

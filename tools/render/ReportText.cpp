@@ -61,8 +61,14 @@ juce::String describeFile(const FileReport& report)
          << pair("range:", render.input.loudnessRangeLu, render.output.loudnessRangeLu, "LU")
          << pair("short-term max:", render.input.maxShortTermLufs, render.output.maxShortTermLufs, "LUFS")
          << pair("sample peak:", render.input.samplePeakDbfs, render.output.samplePeakDbfs, "dBFS")
-         << pair("true peak:", render.input.truePeakDbtp, render.output.truePeakDbtp, "dBTP")
-         << "  clipped:        " << juce::String(render.clippedShare * 100.0, 2)
+         << pair("true peak:", render.input.truePeakDbtp, render.output.truePeakDbtp, "dBTP");
+    if (const auto limit = report.truePeakLimit())
+    {
+        text << "  ceiling:        output " << limit->verdict() << "\n";
+        if (report.targetLufs && limit->exceeded())
+            text << "                  " << limit->conflictWithTarget(*report.targetLufs) << "\n";
+    }
+    text << "  clipped:        " << juce::String(render.clippedShare * 100.0, 2)
          << " % of samples above the threshold after drive and gain\n"
          << "  plug-in meter:  output "
          << level(render.pluginMeterLufs > -300.0f ? (double) render.pluginMeterLufs
@@ -71,6 +77,8 @@ juce::String describeFile(const FileReport& report)
          << " integrated, as the editor shows it\n"
          << "  written:        " << juce::String(report.outputPath) << " (" << report.format.describe()
          << ")\n";
+    if (!report.picturePath.empty())
+        text << "  picture:        " << juce::String(report.picturePath) << "\n";
     return text;
 }
 
@@ -83,7 +91,8 @@ juce::String summaryTable(const std::vector<FileReport>& reports)
     juce::String table;
     table << cell("input", nameWidth) << cell("result", 16) << cell("in LUFS", 9) << cell("out LUFS", 9)
           << cell("out dBTP", 9) << cell("gain dB", 8) << "output\n";
-    int rendered = 0, missed = 0;
+    int rendered = 0, missed = 0, overLimit = 0;
+    std::optional<TruePeakLimit> ceiling;
     for (const auto& report : reports)
     {
         table << cell(report.inputName, nameWidth);
@@ -92,19 +101,29 @@ juce::String summaryTable(const std::vector<FileReport>& reports)
             table << "failed: " << report.error << "\n";
             continue;
         }
-        (report.succeeded() ? rendered : missed) += 1;
+        const auto onTarget = report.outcome == FileReport::Outcome::rendered;
+        (onTarget ? rendered : missed) += 1;
         const auto& render = report.render;
-        table << cell(report.succeeded() ? "rendered" : "target missed", 16)
+        table << cell(onTarget ? "rendered" : "target missed", 16)
               << cell(number(render.input.integratedLufs, 2), 9)
               << cell(number(render.output.integratedLufs, 2), 9)
               << cell(number(render.output.truePeakDbtp, 2), 9)
               << cell((report.settings.gainDb >= 0.0f ? "+" : "") + juce::String(report.settings.gainDb, 2),
                       8)
-              << juce::String(report.outputPath) << "\n";
+              << juce::String(report.outputPath);
+        if (report.overTruePeakLimit())
+        {
+            ceiling = report.truePeakLimit();
+            overLimit += 1;
+            table << "  (" << ceiling->verdict() << ")";
+        }
+        table << "\n";
     }
     const auto failed = (int) reports.size() - rendered - missed;
     table << juce::String((int) reports.size()) << " files: " << rendered << " rendered"
           << (missed > 0 ? ", " + juce::String(missed) + " missed the loudness target" : juce::String())
+          << (overLimit > 0 ? ", " + juce::String(overLimit) + " over the " + ceiling->limitText() + " limit"
+                            : juce::String())
           << (failed > 0 ? ", " + juce::String(failed) + " failed" : juce::String()) << "\n";
     return table;
 }

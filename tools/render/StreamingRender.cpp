@@ -10,15 +10,16 @@ namespace
 {
 constexpr int framesPerPiece = 8192; // read, processed and written at a time (rounded to blocks)
 
-/** Input samples that reach the threshold stage above the threshold, after drive and gain. */
-long long countClipped(const juce::AudioBuffer<float>& input, int numFrames,
+/** Input samples of the frames [start, start + numFrames) that reach the threshold stage above
+    the threshold, after drive and gain. */
+long long countClipped(const juce::AudioBuffer<float>& input, int start, int numFrames,
                        const clip_curve::Settings& settings)
 {
     long long clipped = 0;
     const auto limit = juce::jmin(settings.threshold, clip_curve::safetyLimit);
     for (int channel = 0; channel < input.getNumChannels(); ++channel)
     {
-        const auto* samples = input.getReadPointer(channel);
+        const auto* samples = input.getReadPointer(channel, start);
         for (int i = 0; i < numFrames; ++i)
         {
             const auto x = samples[i];
@@ -68,17 +69,38 @@ StreamingRenderResult renderStreaming(OstrelZorozirAudioProcessor& processor, Fr
     // written there, read after the meter's result()).
     long long clippedSamples = 0;
     std::atomic<bool> sinkFailed{false}; // also read by the loop, to stop early
-    BackgroundMeter inputMeter(numChannels, sampleRate, settings.scope, piece.getNumSamples(),
-                               settings.peakMeter,
-                               [&clippedSamples, curve](const juce::AudioBuffer<float>& input, int numFrames)
-                               { clippedSamples += countClipped(input, numFrames, curve); });
+    auto* timeline = measureEverything ? settings.timeline : nullptr;
+    BackgroundMeter inputMeter(
+        numChannels, sampleRate, settings.scope, piece.getNumSamples(), settings.peakMeter,
+        [&clippedSamples, curve, timeline](const juce::AudioBuffer<float>& input, int numFrames)
+        {
+            if (timeline == nullptr)
+            {
+                clippedSamples += countClipped(input, 0, numFrames, curve);
+                return;
+            }
+            timeline->addInput(input, numFrames,
+                               [&](const juce::AudioBuffer<float>& samples, int start, int count)
+                               {
+                                   const auto clipped = countClipped(samples, start, count, curve);
+                                   clippedSamples += clipped;
+                                   return clipped;
+                               });
+        });
     BackgroundMeter outputMeter(
         numChannels, sampleRate, settings.scope, piece.getNumSamples(), settings.peakMeter,
-        [sink, &sinkFailed](const juce::AudioBuffer<float>& output, int numFrames)
+        [sink, &sinkFailed, timeline](const juce::AudioBuffer<float>& output, int numFrames)
         {
             if (sink != nullptr && !sinkFailed.load() && !sink->write(output, 0, numFrames))
                 sinkFailed.store(true);
+            if (timeline != nullptr)
+                timeline->addOutput(output, numFrames);
         });
+    if (timeline != nullptr)
+    {
+        inputMeter.recordShortTermInto(&timeline->inputShortTerm);
+        outputMeter.recordShortTermInto(&timeline->outputShortTerm);
+    }
     juce::MidiBuffer midi;
     juce::int64 processed = 0; // frames through the processor, the latency's silence included
     bool sourceEnded = false;

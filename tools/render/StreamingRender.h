@@ -5,6 +5,7 @@
 #include "FrameSink.h"
 #include "FrameSource.h"
 #include "ProgrammeMeter.h"
+#include "RenderTimeline.h"
 
 class OstrelZorozirAudioProcessor;
 
@@ -24,6 +25,8 @@ struct StreamingRenderSettings
     int blockSize = 512; // the host block size the processor is prepared for and fed with
     ProgrammeMeter::Scope scope = ProgrammeMeter::Scope::everything;
     ProgrammeMeter::PeakMeter peakMeter = ProgrammeMeter::PeakMeter::own;
+    /** Filled with the course of the render over time, when given (everything measured only). */
+    RenderTimeline* timeline = nullptr;
     /** Called now and then with the frames processed so far (output frames plus the latency). */
     std::function<void(juce::int64)> progress;
 };

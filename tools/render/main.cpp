@@ -6,6 +6,7 @@
 #include "BatchPlan.h"
 #include "BatchRunner.h"
 #include "InterruptCleanup.h"
+#include "JsonLinesWriter.h"
 #include "ProgressLine.h"
 #include "ReportJson.h"
 #include "ReportText.h"
@@ -61,12 +62,28 @@ int main(int argc, char** argv)
     if (!plan)
         return fail(error, 2);
 
+    std::unique_ptr<JsonLinesWriter> jsonLines;
+    if (!options.jsonLines.empty())
+    {
+        jsonLines = std::make_unique<JsonLinesWriter>(options.jsonLines);
+        if (!jsonLines->isOpen())
+            return fail(jsonLines->error(), 1);
+    }
+    // With the JSON lines on standard output, the report for people goes to standard error.
+    auto& reportStream = options.jsonLines == "-" ? std::cerr : std::cout;
+
     const RenderJob job(options, setup);
     const auto threads = options.jobs > 0 ? options.jobs : juce::SystemStats::getNumCpus();
     ProgressLine progressLine((int) plan->files.size());
-    const auto reports = BatchRunner(job, threads)
-                             .run(plan->files, [&](double fraction, int filesDone)
-                                  { progressLine.show(fraction, filesDone); });
+    const auto reports =
+        BatchRunner(job, threads)
+            .run(
+                plan->files, [&](double fraction, int filesDone) { progressLine.show(fraction, filesDone); },
+                [&](const FileReport& report)
+                {
+                    if (jsonLines != nullptr)
+                        jsonLines->write(report);
+                });
     progressLine.finish();
 
     bool allSucceeded = true;
@@ -81,14 +98,22 @@ int main(int argc, char** argv)
             fail(prefix + "the loudness target " + juce::String(*report.targetLufs, 1) +
                      " LUFS is out of reach",
                  1);
+        if (const auto limit = report.truePeakLimit(); limit && limit->exceeded())
+            fail(prefix + "the output is " + limit->verdict() +
+                     (report.targetLufs ? "; " + limit->conflictWithTarget(*report.targetLufs)
+                                        : juce::String()),
+                 1);
         allSucceeded = allSucceeded && report.succeeded();
     }
 
     if (plan->batch)
-        std::cout << report_text::summaryTable(reports);
+        reportStream << report_text::summaryTable(reports);
     else if (reports.front().outcome != FileReport::Outcome::failed)
-        std::cout << report_text::describeFile(reports.front());
-    std::cout.flush();
+        reportStream << report_text::describeFile(reports.front());
+    reportStream.flush();
+
+    if (jsonLines != nullptr && jsonLines->error().isNotEmpty())
+        return fail(jsonLines->error(), 1);
 
     if (!options.jsonReport.empty() && !writeText(options.jsonReport, reportAsJson(reports), error))
         return fail(error, 1);
