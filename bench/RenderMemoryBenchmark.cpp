@@ -5,63 +5,30 @@
 // streaming from the cost of the fuller report.
 //
 //   render_benchmark [--minutes N] [--repetitions N] [--folder DIR]   (defaults: 60, 3, the temp folder)
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <vector>
-
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
 #include "Ebu128LoudnessMeter.h"
 #include "PluginProcessor.h"
+#include "ProcessMeasurement.h"
 #include "ProgrammeMeter.h"
 #include "WholeBufferRender.h"
 
-extern char** environ;
+using namespace process_measurement;
 
 namespace
 {
 constexpr double sampleRate = 48000.0;
 
-/** Drums over a tone, peaking above full scale, written piece by piece as 24-bit WAV. */
-bool synthesise(const juce::File& file, double minutes)
+/** Drums over a tone, peaking above full scale. */
+float programmeSample(int channel, juce::int64 n, juce::Random& random)
 {
-    file.deleteFile();
-    auto stream = file.createOutputStream();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        stream != nullptr ? wav.createWriterFor(stream.get(), sampleRate, 2, 24, {}, 0) : nullptr);
-    if (writer == nullptr)
-        return false;
-    stream.release();
-
-    const auto total = (juce::int64)(minutes * 60.0 * sampleRate);
-    juce::AudioBuffer<float> piece(2, 65536);
-    juce::Random random(7);
-    for (juce::int64 start = 0; start < total; start += piece.getNumSamples())
-    {
-        const auto count = (int) juce::jmin((juce::int64) piece.getNumSamples(), total - start);
-        for (int i = 0; i < count; ++i)
-        {
-            const auto t = (double) (start + i) / sampleRate;
-            const auto sinceBeat = std::fmod(t, 0.5);
-            const auto tone = 0.3 * std::sin(juce::MathConstants<double>::twoPi * 55.0 * t);
-            const auto kick = 1.3 * std::exp(-sinceBeat * 18.0) *
-                              std::sin(juce::MathConstants<double>::twoPi * 60.0 * sinceBeat);
-            const auto hat =
-                0.2 * std::exp(-std::fmod(t + 0.25, 0.5) * 60.0) * (random.nextDouble() * 2.0 - 1.0);
-            piece.setSample(0, i, (float) (tone + kick + hat));
-            piece.setSample(1, i, (float) (0.95 * tone + kick - hat));
-        }
-        if (!writer->writeFromAudioSampleBuffer(piece, 0, count))
-            return false;
-    }
-    return true;
+    const auto t = (double) n / sampleRate;
+    const auto sinceBeat = std::fmod(t, 0.5);
+    const auto tone = 0.3 * std::sin(juce::MathConstants<double>::twoPi * 55.0 * t);
+    const auto kick =
+        1.3 * std::exp(-sinceBeat * 18.0) * std::sin(juce::MathConstants<double>::twoPi * 60.0 * sinceBeat);
+    const auto hat = 0.2 * std::exp(-std::fmod(t + 0.25, 0.5) * 60.0) * (random.nextDouble() * 2.0 - 1.0);
+    return (float) (channel == 0 ? tone + kick + hat : 0.95 * tone + kick - hat);
 }
 
 /** The render as the tool did it before streaming: everything in memory, measured as it was,
@@ -112,56 +79,6 @@ int renderWholeFile(const juce::File& input, const juce::File& output, bool same
     return writer->writeFromAudioSampleBuffer(rendered, 0, rendered.getNumSamples()) ? 0 : 1;
 }
 
-struct Measurement
-{
-    double seconds = 0.0;    // wall-clock
-    double cpuSeconds = 0.0; // user and system, all threads
-    double peakMegabytes = 0.0;
-    bool succeeded = false;
-};
-
-Measurement runProcess(const std::vector<std::string>& command)
-{
-    std::vector<char*> arguments;
-    for (const auto& argument : command)
-        arguments.push_back(const_cast<char*>(argument.c_str()));
-    arguments.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-
-    Measurement measurement;
-    const auto started = juce::Time::getMillisecondCounterHiRes();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, arguments[0], &actions, nullptr, arguments.data(), environ) != 0)
-        return measurement;
-    posix_spawn_file_actions_destroy(&actions);
-
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    measurement.seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
-    measurement.cpuSeconds = (double) usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1.0e6 +
-                             (double) usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1.0e6;
-    measurement.peakMegabytes = (double) usage.ru_maxrss / 1024.0;
-    measurement.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return measurement;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const auto middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
-}
-
-void printRatio(const char* label, double value, bool higherIsBetter, double target)
-{
-    const bool met = higherIsBetter ? value >= target : value <= target;
-    std::printf("ratio %-58s %8.3f  (target %s %.2f: %s)\n", label, value,
-                higherIsBetter ? ">=" : "<=", target, met ? "met" : "MISSED");
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -188,7 +105,7 @@ int main(int argc, char** argv)
     std::printf("synthesising %.0f minutes of stereo 48 kHz audio in %s\n", minutes,
                 folder.getFullPathName().toRawUTF8());
     std::fflush(stdout);
-    if (!synthesise(input, minutes))
+    if (!writeProgramme(input, sampleRate, minutes, programmeSample))
         return 1;
 
     const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();

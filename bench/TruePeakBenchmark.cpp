@@ -8,21 +8,15 @@
 //   true_peak_benchmark [--minutes N] [--rounds N] [--folder DIR] [Google Benchmark flags]
 //   (defaults: 5 minutes, 5 rounds, the temp folder)
 #include <ebur128.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
+#include "ProcessMeasurement.h"
 #include "RatioReporter.h"
 #include "TruePeakMeter.h"
 
-extern char** environ;
+using namespace process_measurement;
 
 namespace
 {
@@ -113,83 +107,6 @@ BENCHMARK(BM_OurTruePeakMeter)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-bool synthesise(const juce::File& file, double minutes)
-{
-    file.deleteFile();
-    auto stream = file.createOutputStream();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        stream != nullptr ? wav.createWriterFor(stream.get(), sampleRate, 2, 24, {}, 0) : nullptr);
-    if (writer == nullptr)
-        return false;
-    stream.release();
-
-    const auto total = (juce::int64)(minutes * 60.0 * sampleRate);
-    juce::AudioBuffer<float> piece(2, 65536);
-    juce::Random random(7);
-    for (juce::int64 start = 0; start < total; start += piece.getNumSamples())
-    {
-        const auto count = (int) juce::jmin((juce::int64) piece.getNumSamples(), total - start);
-        for (int i = 0; i < count; ++i)
-            for (int c = 0; c < 2; ++c)
-                piece.setSample(c, i, programmeSample(c, start + i, random));
-        if (!writer->writeFromAudioSampleBuffer(piece, 0, count))
-            return false;
-    }
-    return true;
-}
-
-struct ProcessRun
-{
-    double seconds = 0.0;    // wall-clock
-    double cpuSeconds = 0.0; // user and system, all threads
-    bool succeeded = false;
-};
-
-/** Runs a command found on PATH, its output and errors discarded. */
-ProcessRun runProcess(const std::vector<std::string>& command)
-{
-    std::vector<char*> arguments;
-    for (const auto& argument : command)
-        arguments.push_back(const_cast<char*>(argument.c_str()));
-    arguments.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-
-    ProcessRun run;
-    const auto started = juce::Time::getMillisecondCounterHiRes();
-    pid_t pid = 0;
-    const auto spawned = posix_spawnp(&pid, arguments[0], &actions, nullptr, arguments.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    if (!spawned)
-        return run;
-
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    run.seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
-    run.cpuSeconds = (double) usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1.0e6 +
-                     (double) usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1.0e6;
-    run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const auto middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
-}
-
-void printRatio(const std::string& label, double value, double target)
-{
-    std::printf("ratio %-70s %6.3f  (target >= %.2f: %s)\n", label.c_str(), value, target,
-                value >= target ? "met" : "MISSED");
-}
-
 /** The render against libebur128's true peak and against ffmpeg, as processes. */
 bool compareWholeRenders(double minutes, int rounds, const juce::File& parent)
 {
@@ -202,7 +119,7 @@ bool compareWholeRenders(double minutes, int rounds, const juce::File& parent)
     std::printf("synthesising %.1f minutes of stereo 48 kHz audio in %s\n", minutes,
                 folder.getFullPathName().toRawUTF8());
     std::fflush(stdout);
-    if (!synthesise(juce::File(input), minutes))
+    if (!writeProgramme(juce::File(input), sampleRate, minutes, programmeSample))
         return false;
 
     struct Variant
@@ -244,9 +161,9 @@ bool compareWholeRenders(double minutes, int rounds, const juce::File& parent)
     std::printf("\n");
     const auto length = juce::String(minutes, 1).toStdString() + " min stereo 48 kHz";
     printRatio("throughput render / render with libebur128's true peak, " + length,
-               median(variants[1].seconds) / median(variants[0].seconds), 2.0);
+               median(variants[1].seconds) / median(variants[0].seconds), true, 2.0);
     printRatio("throughput render / ffmpeg asoftclip=oversample=8,ebur128=peak=true, " + length,
-               median(variants[2].seconds) / median(variants[0].seconds), 2.0);
+               median(variants[2].seconds) / median(variants[0].seconds), true, 2.0);
     std::printf("ratio %-70s %6.3f  (for information)\n",
                 "cpu time render / render with libebur128's true peak",
                 median(variants[0].cpu) / median(variants[1].cpu));

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "CpuFeatures.h"
+
 // Compiled with -ffp-contract=off: a multiply and an add are never fused, so both instruction
 // sets round like JUCE's scalar loop and like each other.
 namespace half_band_kernels
@@ -81,7 +83,10 @@ struct Kernels
         std::memcpy(destination, &v, sizeof(v));
     }
 
-    static OSTREL_ALWAYS_INLINE Vector broadcast(float x) { return Vector{} + x; }
+    static OSTREL_ALWAYS_INLINE Vector broadcast(float x)
+    {
+        return Vector{} + x;
+    }
 
     /** The folded pairs for the step's outputs x[0 .. outputsPerStep), each summed in the order
         j = 0, 1, ..., m. */
@@ -208,19 +213,14 @@ OSTREL_AVX2 void downsampleToAvx(const float* even, const float* odd, int count,
     Avx::downsampleTo(even, odd, count, taps, output);
 }
 
-/** Decided once. Sanitizer builds take the four-lane kernels alone, so that their test runs
-    cover the path every x86-64 can run. */
+/** Sanitizer and fuzz builds take the four-lane kernels alone, so that their test runs cover the
+    path every x86-64 can run. */
 bool useAvx2()
 {
 #if OSTREL_SINGLE_CLONE
     return false;
 #else
-    static const bool supported = []
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return supported;
+    return cpuHasAvx2();
 #endif
 }
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "CpuFeatures.h"
+
 // Compiled with -ffp-contract=off: a multiply and an add are never fused, so every instruction
 // set rounds like libebur128's scalar loop.
 namespace true_peak_kernels
@@ -124,19 +126,14 @@ __attribute__((target("avx2"))) double interpolatedPeakAvx(const double* input, 
     return peak;
 }
 
-/** Decided once. Sanitizer builds take the two-lane kernels alone, so that their test runs cover
-    the path every x86-64 can run. */
+/** Sanitizer and fuzz builds take the two-lane kernels alone, so that their test runs cover the
+    path every x86-64 can run. */
 bool useAvx2()
 {
 #if OSTREL_SINGLE_CLONE
     return false;
 #else
-    static const bool supported = []
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return supported;
+    return cpuHasAvx2();
 #endif
 }
 } // namespace
