@@ -49,7 +49,7 @@ fuzz() {
   stage "fuzzing $target for ${OSTREL_FUZZ_SECONDS:-60} s"
   rm -rf "$work" && mkdir -p "$work/seeds" "$work/corpus"
   OSTREL_FUZZ_SEED_DIR="$work/seeds" "build-fuzz/tests/fuzz/$target" -runs=0 >/dev/null 2>&1
-  if ! LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp" \
+  if ! LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0" \
     "build-fuzz/tests/fuzz/$target" -max_total_time="${OSTREL_FUZZ_SECONDS:-60}" -max_len="$max_len" \
     -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" \
     "$work/corpus" "$work/seeds" >"$work/fuzz.log" 2>&1; then
