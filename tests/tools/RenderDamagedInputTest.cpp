@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "RenderToolFixture.h"
+#include "SndfileTestFiles.h"
 
 using namespace render_tool_testing;
 
@@ -36,10 +37,15 @@ juce::int64 framesHeld(const juce::String& message)
 
 TEST_F(RenderToolFixture, InputCutShortIsReportedAndRenderedOnlyWhenAllowed)
 {
-    for (const juce::String kind : {"wav", "aiff", "flac"})
+    for (const juce::String kind : {"wav", "aiff", "flac", "w64"})
     {
-        const auto name = "cut." + juce::String(kind == "flac" ? "flac" : kind);
-        writeAudioFile(file(name), sine(2, declaredFrames, 48000.0, 440.0, -6.0), 48000.0, kind);
+        const auto name = "cut." + kind;
+        const auto audio = sine(2, declaredFrames, 48000.0, 440.0, -6.0);
+        if (kind == "w64")
+            ASSERT_TRUE(
+                sndfile_testing::writeFile(file(name), audio, 48000, SF_FORMAT_W64 | SF_FORMAT_PCM_24));
+        else
+            writeAudioFile(file(name), audio, 48000.0, kind);
         cutToHalf(file(name));
 
         const auto refused = runTool({name, "-o", "out.wav"}, folder);

@@ -18,8 +18,11 @@ bool numberAfter(const std::string& line, const char* marker, juce::int64& numbe
 }
 } // namespace
 
-juce::int64 declaredFramesFromLog(const std::string& log, juce::int64 framesPresent, int bytesPerFrame)
+juce::int64 declaredFramesFromLog(const std::string& log, juce::int64 framesPresent, int bytesPerFrame,
+                                  bool wave64)
 {
+    // Wave64's data chunk size counts its own 24-byte header, and libsndfile logs it uncorrected.
+    constexpr juce::int64 wave64ChunkHeaderBytes = 24;
     auto declared = framesPresent;
     std::istringstream lines(log);
     std::string line;
@@ -41,6 +44,9 @@ juce::int64 declaredFramesFromLog(const std::string& log, juce::int64 framesPres
                     (juce::int64)((double) framesPresent * (double) claimedBytes / (double) presentBytes);
             declared = juce::jmax(declared, frames);
         }
+        else if (wave64 && bytesPerFrame > 0 && juce::String(line).startsWith("data : ") &&
+                 numberAfter(line, "data : ", claimedBytes))
+            declared = juce::jmax(declared, (claimedBytes - wave64ChunkHeaderBytes) / bytesPerFrame);
     }
     return declared;
 }

@@ -111,7 +111,8 @@ std::unique_ptr<SndfileSource> SndfileSource::open(std::unique_ptr<DescriptorInp
     std::string log(16384, '\0');
     sf_command(source->file, SFC_GET_LOG_INFO, log.data(), (int) log.size());
     log.resize(std::strlen(log.c_str()));
-    source->declared = declaredFramesFromLog(log, source->info.frames, bytesPerFrame(source->info));
+    source->declared = declaredFramesFromLog(log, source->info.frames, bytesPerFrame(source->info),
+                                             (source->info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_W64);
     return source;
 }
 
