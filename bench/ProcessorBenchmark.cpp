@@ -184,13 +184,7 @@ std::vector<RatioReporter::Ratio> registerBenchmarks()
 
 int main(int argc, char** argv)
 {
-    // Interleave the repetitions unless the command line says otherwise (a later flag wins).
-    std::vector<char*> arguments(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleave);
-    auto count = (int) arguments.size();
-
-    benchmark::Initialize(&count, arguments.data());
+    initialiseInterleaved(argc, argv);
     RatioReporter reporter(registerBenchmarks());
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

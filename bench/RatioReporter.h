@@ -79,3 +79,17 @@ private:
     std::vector<Ratio> ratios;
     std::map<std::string, double> times;
 };
+
+/** Google Benchmark's initialisation, with the repetitions interleaved at random unless the
+    command line says otherwise (a later flag wins). Returns the arguments Google Benchmark left,
+    the program's name first. */
+inline std::vector<char*> initialiseInterleaved(int argc, char** argv)
+{
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments.insert(arguments.begin() + 1, interleave);
+    auto count = (int) arguments.size();
+    benchmark::Initialize(&count, arguments.data());
+    arguments.resize((size_t) count);
+    return arguments;
+}

@@ -177,14 +177,9 @@ bool compareWholeRenders(double minutes, int rounds, const juce::File& parent)
 
 int main(int argc, char** argv)
 {
-    // Interleave the repetitions unless the command line says otherwise (a later flag wins).
-    std::vector<char*> arguments(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleave);
-    auto count = (int) arguments.size();
-    benchmark::Initialize(&count, arguments.data());
+    const auto arguments = initialiseInterleaved(argc, argv);
 
-    const juce::StringArray rest(arguments.data() + 1, count - 1);
+    const juce::StringArray rest(arguments.data() + 1, (int) arguments.size() - 1);
     const auto valueOf = [&](const char* option, const juce::String& fallback)
     {
         const auto at = rest.indexOf(option);
