@@ -11,14 +11,21 @@ namespace
 {
 constexpr double lowestSampleRate = 1000.0, highestSampleRate = 768000.0;
 
-juce::String kindOf(DescriptorInputStream& stream)
+/** The file's first bytes, for telling what it is. */
+struct FileHead
 {
-    char head[16] = {};
-    stream.setPosition(0);
-    const auto got = stream.read(head, (int) sizeof(head));
-    stream.setPosition(0);
-    return describeFileKind(head, (size_t) juce::jmax(0, got));
-}
+    char bytes[16] = {};
+    size_t size = 0;
+
+    explicit FileHead(DescriptorInputStream& stream)
+    {
+        stream.setPosition(0);
+        size = (size_t) juce::jmax(0, stream.read(bytes, (int) sizeof(bytes)));
+        stream.setPosition(0);
+    }
+
+    bool isFlac() const { return size >= 4 && std::memcmp(bytes, "fLaC", 4) == 0; }
+};
 
 /** What keeps a source that opened from being rendered, in the words of the message. */
 juce::String whyUnusable(const FrameSource& source)
@@ -48,9 +55,9 @@ std::unique_ptr<FrameSource> openAudioFile(const std::string& path, juce::String
         return nullptr;
     }
 
-    const auto kind = kindOf(*stream);
+    const FileHead head(*stream);
     std::unique_ptr<FrameSource> source;
-    if (kind == "a FLAC file")
+    if (head.isFlac())
     {
         // libFLAC directly: it reports every decoding error and checksum mismatch.
         auto flac = std::make_unique<FlacFileSource>(std::move(stream));
@@ -67,6 +74,7 @@ std::unique_ptr<FrameSource> openAudioFile(const std::string& path, juce::String
         source = SndfileSource::open(std::move(stream), reason);
         if (source == nullptr)
         {
+            const auto kind = describeFileKind(head.bytes, head.size);
             error = kind.isEmpty() ? "not an audio file this tool reads (" + reason + ")"
                                    : kind + " that cannot be read: " + reason;
             return nullptr;
