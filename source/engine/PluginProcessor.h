@@ -61,6 +61,12 @@ public:
     // Whether the editor's clip picture scrolls; only the visualiser reads and toggles it.
     bool visualiserRunning = true;
 
+    /** The Listen switch: while set, the plug-in plays what the clip chain takes away (the input
+        through the same filters minus the output), faded in and out over a few milliseconds. A
+        monitoring aid, not a setting: no parameter, not in the state, off in a new instance; the
+        editor sets it and clears it when it closes. The meters keep measuring the real output. */
+    std::atomic<bool> listening{false};
+
     // DSP values: written by the parameters' bound functions on whatever thread changes a
     // parameter, read by the audio thread once per block, which ramps the curve to them. Each
     // drive is one value: the audio thread derives its normaliser from the drive it read.
