@@ -108,6 +108,10 @@ void OstrelZorozirAudioProcessor::prepareToPlay(double sampleRate, int samplesPe
     loudnessMeter.prepareToPlay(sampleRate, channels, blockSize, 30);
     loudnessMeter.setChannelLayout(getChannelLayoutOfBus(false, 0));
 
+    listenCrossfade.prepare(sampleRate, oversampler.getDryPathSettlingSamples());
+    differenceBuffer.setSize(channels, blockSize);
+    differenceChannels.assign((size_t) channels, nullptr);
+
     preparedBlockSize = blockSize;
     preparedChannels = channels;
     setLatencySamples((int) oversampler.getLatencyInSamples());
@@ -144,6 +148,22 @@ clip_curve::Settings OstrelZorozirAudioProcessor::currentCurveSettings() const
 
 void OstrelZorozirAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    process(buffer, nullptr);
+}
+
+void OstrelZorozirAudioProcessor::processBlockWithDifference(juce::AudioBuffer<float>& buffer,
+                                                             juce::AudioBuffer<float>& difference)
+{
+    jassert(difference.getNumChannels() >= buffer.getNumChannels() &&
+            difference.getNumSamples() >= buffer.getNumSamples());
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        difference.clear(channel, 0, buffer.getNumSamples());
+    process(buffer, &difference);
+}
+
+void OstrelZorozirAudioProcessor::process(juce::AudioBuffer<float>& buffer,
+                                          juce::AudioBuffer<float>* difference)
+{
     juce::ScopedNoDenormals noDenormals;
 
     if (!readyToProcess(buffer))
@@ -160,7 +180,7 @@ void OstrelZorozirAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer,
     }
 
     for (int start = 0; start < numSamples; start += preparedBlockSize)
-        processChunk(buffer, start, juce::jmin(preparedBlockSize, numSamples - start));
+        processChunk(buffer, start, juce::jmin(preparedBlockSize, numSamples - start), difference);
 }
 
 void OstrelZorozirAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -210,16 +230,21 @@ void OstrelZorozirAudioProcessor::passThroughBypassDelay(juce::AudioBuffer<float
     bypassDelayPosition = (bypassDelayPosition + numSamples % length) % length;
 }
 
-void OstrelZorozirAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer, int start, int numSamples)
+void OstrelZorozirAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer, int start, int numSamples,
+                                               juce::AudioBuffer<float>* difference)
 {
     const auto numChannels = juce::jmin(buffer.getNumChannels(), preparedChannels);
     juce::AudioBuffer<float> chunk(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
                                    numSamples);
+    const auto heard = listenCrossfade.beginBlock(listening.load(std::memory_order_relaxed));
+    const auto dryPath = heard || difference != nullptr;
 
     for (int channel = 0; channel < numChannels; ++channel)
         sanitiseInput(chunk.getWritePointer(channel), numSamples);
 
     oversampler.processSamplesUp(chunk.getArrayOfReadPointers(), numChannels, numSamples);
+    if (dryPath)
+        oversampler.keepDryBlock(numChannels);
 
     applyCurve(numChannels, numSamples);
 
@@ -229,11 +254,32 @@ void OstrelZorozirAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer,
         juce::FloatVectorOperations::clip(chunk.getWritePointer(channel), chunk.getReadPointer(channel),
                                           -1.0f, 1.0f, numSamples);
 
+    if (dryPath)
+        takeDifference(chunk, numChannels, difference != nullptr ? difference : &differenceBuffer,
+                       difference != nullptr ? start : 0);
+
     outputMeter.pushSamples(chunk);
     loudnessMeter.processBlock(chunk);
 
     if (auto* listener = outputListener.load())
         followOutputEnvelope(chunk, *listener);
+
+    // The meters above measured the real output; from here on the chunk is what is heard.
+    if (heard)
+        listenCrossfade.mix(chunk.getArrayOfWritePointers(), differenceChannels.data(), numChannels,
+                            numSamples);
+}
+
+void OstrelZorozirAudioProcessor::takeDifference(const juce::AudioBuffer<float>& chunk, int numChannels,
+                                                 juce::AudioBuffer<float>* destination, int start)
+{
+    for (int channel = 0; channel < numChannels; ++channel)
+        differenceChannels[(size_t) channel] = destination->getWritePointer(channel, start);
+
+    oversampler.processDryDown(differenceChannels.data(), numChannels);
+    for (int channel = 0; channel < numChannels; ++channel)
+        juce::FloatVectorOperations::subtract(differenceChannels[(size_t) channel],
+                                              chunk.getReadPointer(channel), chunk.getNumSamples());
 }
 
 void OstrelZorozirAudioProcessor::applyCurve(int numChannels, int numSamples)

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,6 +12,7 @@
 #include "Ebu128LoudnessMeter.h"
 #include "EnvelopeFollower.h"
 #include "LevelMeter.h"
+#include "ListenCrossfade.h"
 #include "PolyphaseOversampler.h"
 #include "SmoothedCurveSettings.h"
 
@@ -31,6 +33,10 @@ public:
     /** The input, delayed by the reported latency so that the host's delay compensation keeps a
         bypassed track aligned with the others. */
     void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    /** processBlock that also writes what the clip chain takes away, for a tool that keeps both:
+        the input through the same filters minus the output, full-scale limit included, whatever
+        the Listen switch says. difference has at least the buffer's channels and samples. */
+    void processBlockWithDifference(juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& difference);
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -79,11 +85,19 @@ public:
 private:
     void createParameters();
     void bindParameterFunctions();
-    void processChunk(juce::AudioBuffer<float>& buffer, int start, int numSamples);
+    /** difference: where the block's difference goes, or null when only the Listen switch may
+        need it. */
+    void process(juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>* difference);
+    void processChunk(juce::AudioBuffer<float>& buffer, int start, int numSamples,
+                      juce::AudioBuffer<float>* difference);
     /** The curve on every channel's oversampled block, ramping the settings while they move. */
     void applyCurve(int numChannels, int numSamples);
     /** The DSP values as published, without normalisers. */
     clip_curve::Settings publishedSettings() const;
+    /** The input through the dry path minus the chunk's output, into destination from start;
+        differenceChannels then point at it. */
+    void takeDifference(const juce::AudioBuffer<float>& chunk, int numChannels,
+                        juce::AudioBuffer<float>* destination, int start);
     void followOutputEnvelope(const juce::AudioBuffer<float>& chunk, OutputAudioListener& listener);
     void passThroughBypassDelay(juce::AudioBuffer<float>& buffer, bool replaceWithDelayed);
     /** False, with the buffer silenced, before the first prepareToPlay; silences channels beyond
@@ -98,6 +112,10 @@ private:
     int bypassDelayPosition = 0;
     PolyphaseOversampler oversampler;
     SmoothedCurveSettings curveSettings; // audio thread, after prepareToPlay
+    ListenCrossfade listenCrossfade;     // audio thread, after prepareToPlay
+    // The difference of a chunk while the Listen switch is heard, and pointers into it.
+    juce::AudioBuffer<float> differenceBuffer;
+    std::vector<float*> differenceChannels;
     // What prepareToPlay set up; blocks are cut into chunks of at most preparedBlockSize.
     int preparedBlockSize = 0;
     int preparedChannels = 0;

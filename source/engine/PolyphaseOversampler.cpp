@@ -51,19 +51,30 @@ void PolyphaseOversampler::prepare(int numChannels, int maximumBlock)
     currentBlockSize = 0;
     channels.resize((size_t) std::max(1, numChannels));
     for (auto& channel : channels)
+    {
         for (int stage = 0; stage < numStages; ++stage)
-        {
-            const auto samples = maximumBlockSize << stage;
-            channel.upInput[(size_t) stage].allocate(up[(size_t) stage].getHistoryLength(), samples);
-            channel.downEven[(size_t) stage].allocate(down[(size_t) stage].getHistoryLength(), samples);
-            channel.downOdd[(size_t) stage].allocate(down[(size_t) stage].getCentreDelayDown(), samples);
-        }
+            channel.upInput[(size_t) stage].allocate(up[(size_t) stage].getHistoryLength(),
+                                                     maximumBlockSize << stage);
+        allocate(channel.down);
+        allocate(channel.dry);
+    }
+}
+
+void PolyphaseOversampler::allocate(DownPath& path)
+{
+    for (int stage = 0; stage < numStages; ++stage)
+    {
+        const auto samples = maximumBlockSize << stage;
+        path.even[(size_t) stage].allocate(down[(size_t) stage].getHistoryLength(), samples);
+        path.odd[(size_t) stage].allocate(down[(size_t) stage].getCentreDelayDown(), samples);
+    }
 }
 
 void PolyphaseOversampler::reset()
 {
     for (auto& channel : channels)
-        for (auto* inputs : {&channel.upInput, &channel.downEven, &channel.downOdd})
+        for (auto* inputs :
+             {&channel.upInput, &channel.down.even, &channel.down.odd, &channel.dry.even, &channel.dry.odd})
             for (auto& input : *inputs)
                 std::fill(input.storage.begin(), input.storage.end(), 0.0f);
 }
@@ -104,7 +115,7 @@ void PolyphaseOversampler::processSamplesUp(const float* const* input, int numCh
         auto& lastInput = channel.upInput[last];
         const auto count = numSamples << last;
         half_band_kernels::upsampleSplit(lastInput.block(), count, tapsUp(last),
-                                         channel.downEven[last].block(), channel.downOdd[last].block());
+                                         channel.down.even[last].block(), channel.down.odd[last].block());
         lastInput.keepHistory(count);
     }
 }
@@ -113,15 +124,15 @@ PolyphaseOversampler::OversampledChannel PolyphaseOversampler::getOversampledCha
 {
     constexpr auto last = numStages - 1;
     auto& state = channels[(size_t) channel];
-    return {state.downEven[last].block(), state.downOdd[last].block(), currentBlockSize << last};
+    return {state.down.even[last].block(), state.down.odd[last].block(), currentBlockSize << last};
 }
 
 void PolyphaseOversampler::copyOversampled(int channel, float* destination) const
 {
     constexpr auto last = numStages - 1;
     const auto& state = channels[(size_t) channel];
-    const auto* even = state.downEven[last].block();
-    const auto* odd = state.downOdd[last].block();
+    const auto* even = state.down.even[last].block();
+    const auto* odd = state.down.odd[last].block();
     for (int i = 0; i < currentBlockSize << last; ++i)
     {
         destination[2 * i] = even[i];
@@ -132,28 +143,59 @@ void PolyphaseOversampler::copyOversampled(int channel, float* destination) cons
 void PolyphaseOversampler::processSamplesDown(float* const* output, int numChannels)
 {
     jassert(numChannels <= getNumChannels());
-    const auto numSamples = currentBlockSize;
-    const auto tapsDown = [this](int stage) { return down[(size_t) stage].tapsDown(); };
+    for (int c = 0; c < numChannels; ++c)
+        processDown(channels[(size_t) c].down, output[c]);
+}
 
+void PolyphaseOversampler::keepDryBlock(int numChannels)
+{
+    jassert(numChannels <= getNumChannels());
+    constexpr auto last = numStages - 1;
+    const auto count = sizeof(float) * (size_t) (currentBlockSize << last);
     for (int c = 0; c < numChannels; ++c)
     {
         auto& channel = channels[(size_t) c];
-        for (int stage = numStages - 1; stage > 0; --stage)
-        {
-            auto& even = channel.downEven[(size_t) stage];
-            auto& odd = channel.downOdd[(size_t) stage];
-            const auto count = numSamples << stage;
-            half_band_kernels::downsampleSplit(even.block(), odd.block(), count, tapsDown(stage),
-                                               channel.downEven[(size_t) stage - 1].block(),
-                                               channel.downOdd[(size_t) stage - 1].block());
-            even.keepHistory(count);
-            odd.keepHistory(count);
-        }
-
-        auto& even = channel.downEven[0];
-        auto& odd = channel.downOdd[0];
-        half_band_kernels::downsampleTo(even.block(), odd.block(), numSamples, tapsDown(0), output[c]);
-        even.keepHistory(numSamples);
-        odd.keepHistory(numSamples);
+        std::memcpy(channel.dry.even[last].block(), channel.down.even[last].block(), count);
+        std::memcpy(channel.dry.odd[last].block(), channel.down.odd[last].block(), count);
     }
+}
+
+void PolyphaseOversampler::processDryDown(float* const* output, int numChannels)
+{
+    jassert(numChannels <= getNumChannels());
+    for (int c = 0; c < numChannels; ++c)
+        processDown(channels[(size_t) c].dry, output[c]);
+}
+
+int PolyphaseOversampler::getDryPathSettlingSamples() const
+{
+    // Each stage's history, in samples at the host's rate, rounded up.
+    int samples = 0;
+    for (int stage = 0; stage < numStages; ++stage)
+        samples += (down[(size_t) stage].getHistoryLength() + (1 << stage) - 1) >> stage;
+    return samples + 1;
+}
+
+void PolyphaseOversampler::processDown(DownPath& path, float* output)
+{
+    const auto numSamples = currentBlockSize;
+    const auto tapsDown = [this](int stage) { return down[(size_t) stage].tapsDown(); };
+
+    for (int stage = numStages - 1; stage > 0; --stage)
+    {
+        auto& even = path.even[(size_t) stage];
+        auto& odd = path.odd[(size_t) stage];
+        const auto count = numSamples << stage;
+        half_band_kernels::downsampleSplit(even.block(), odd.block(), count, tapsDown(stage),
+                                           path.even[(size_t) stage - 1].block(),
+                                           path.odd[(size_t) stage - 1].block());
+        even.keepHistory(count);
+        odd.keepHistory(count);
+    }
+
+    auto& even = path.even[0];
+    auto& odd = path.odd[0];
+    half_band_kernels::downsampleTo(even.block(), odd.block(), numSamples, tapsDown(0), output);
+    even.keepHistory(numSamples);
+    odd.keepHistory(numSamples);
 }

@@ -52,6 +52,17 @@ public:
     /** Brings the oversampled block of the last processSamplesUp back to the host's rate. */
     void processSamplesDown(float* const* output, int numChannels);
 
+    /** A second way down through the same filters, for the input as it was raised: what the
+        output would be without any curve. Copies the oversampled block as it is now; call it after
+        processSamplesUp and before the block is changed. The dry path's filters hold their own
+        history, which is the input's only while the path runs on every block. */
+    void keepDryBlock(int numChannels);
+    /** Brings the block kept by keepDryBlock down to the host's rate. */
+    void processDryDown(float* const* output, int numChannels);
+    /** Host-rate samples after which a dry path that was not running holds only the input's
+        history again. */
+    int getDryPathSettlingSamples() const;
+
 private:
     /** A stage's input: history samples, then room for a block and the kernels' whole steps. */
     struct StageInput
@@ -66,12 +77,20 @@ private:
         void keepHistory(int numSamples);
     };
 
+    /** The two phases of each stage down's input; the last stage's are the oversampled block. */
+    struct DownPath
+    {
+        std::array<StageInput, numStages> even, odd;
+    };
+
     struct Channel
     {
         std::array<StageInput, numStages> upInput;
-        // The two phases of each stage down's input; the last stage's are the oversampled block.
-        std::array<StageInput, numStages> downEven, downOdd;
+        DownPath down, dry;
     };
+
+    void allocate(DownPath& path);
+    void processDown(DownPath& path, float* output);
 
     std::array<HalfBandFilter, numStages> up, down;
     std::vector<Channel> channels;

@@ -28,13 +28,15 @@ TEST(RealtimeAllocation, ProcessBlockAllocatesNothingOnceABlockSizeHasBeenSeen)
     int phase = 0;
 
     // Every block size a host may use, including sizes above the prepared one and odd ones,
-    // at levels that move the loudness histogram to new keys.
+    // at levels that move the loudness histogram to new keys, with the Listen switch flipped
+    // on and off between blocks and mid-fade.
     const int sizes[] = {512, 1, 7, 64, 511, 4096, 1300, 0, 512};
     for (int round = 0; round < 3; ++round)
         for (auto size : sizes)
         {
             juce::AudioBuffer<float> buffer(2, size);
             fillSine(buffer, 0.05f + 0.3f * (float) round, phase);
+            processor.listening = (size + round) % 2 == 1;
 
             allocation_counter::start();
             processor.processBlock(buffer, midi);

@@ -236,10 +236,51 @@ std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::Str
             file.problem = whyNotWritable(file.plot, protectedFiles, protectedPaths);
     };
 
+    // What the clipper took away: in the output's format, a file of its own or, in a batch, a
+    // folder holding NAME-delta beside each output's NAME.
+    const auto deltaIntoFolder =
+        !options.delta.empty() &&
+        (plan.batch || options.delta.back() == '/' || path_checks::kindOf(options.delta) == Kind::folder);
+    if (!options.delta.empty() && !deltaIntoFolder)
+        if (const auto named = OutputFormat::containerForName(options.delta); named != format.container)
+        {
+            error = "--delta is written in the output's format: name it NAME" +
+                    juce::String(format.extension()) + ", or name a folder";
+            return std::nullopt;
+        }
+    if (plan.batch && !options.delta.empty())
+        if (const auto problem = path_checks::createFolder(options.delta); !problem.empty())
+        {
+            error = "in a batch --delta names a folder; cannot use " + juce::String(options.delta) + ": " +
+                    juce::String(problem);
+            return std::nullopt;
+        }
+    auto planDelta = [&](PlannedFile& file)
+    {
+        if (options.delta.empty())
+            return;
+        if (deltaIntoFolder)
+        {
+            const auto name = path_checks::nameOf(file.output);
+            const auto dot = name.find_last_of('.');
+            file.delta =
+                path_checks::joined(options.delta, name.substr(0, dot) + "-delta" + format.extension());
+        }
+        else
+            file.delta = options.delta;
+        if (file.problem.isNotEmpty())
+            return;
+        if (file.delta == file.output || file.delta == file.plot)
+            file.problem = "the difference and the output would be the same file " + juce::String(file.delta);
+        else
+            file.problem = whyNotWritable(file.delta, protectedFiles, protectedPaths);
+    };
+
     if (inputs.empty())
     {
-        PlannedFile demo{{}, outputFor(demoOutputStem + std::string(format.extension())), format, {}, {}};
+        PlannedFile demo{{}, outputFor(demoOutputStem + std::string(format.extension())), format, {}, {}, {}};
         planPlot(demo);
+        planDelta(demo);
         plan.files.push_back(demo);
     }
 
@@ -247,7 +288,7 @@ std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::Str
     std::vector<std::string> seenOutputs;
     for (const auto& input : inputs)
     {
-        PlannedFile file{input, outputFor(outputNameFor(input, format.extension())), format, {}, {}};
+        PlannedFile file{input, outputFor(outputNameFor(input, format.extension())), format, {}, {}, {}};
         const auto identity = path_checks::identityOf(input);
         if (identity && std::find(seenInputs.begin(), seenInputs.end(), *identity) != seenInputs.end())
             file.problem = "the same file as an earlier input";
@@ -257,10 +298,16 @@ std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::Str
             file.problem = whyNotWritable(file.output, protectedFiles, protectedPaths);
 
         planPlot(file);
+        planDelta(file);
+        if (file.problem.isEmpty() && !file.delta.empty() &&
+            std::find(seenOutputs.begin(), seenOutputs.end(), file.delta) != seenOutputs.end())
+            file.problem = "another input already writes " + juce::String(file.delta);
 
         if (identity)
             seenInputs.push_back(*identity);
         seenOutputs.push_back(file.output);
+        if (!file.delta.empty())
+            seenOutputs.push_back(file.delta);
         plan.files.push_back(file);
     }
     return plan;

@@ -31,6 +31,7 @@ struct FileReport
     std::string inputPath; // empty for the built-in demo signal
     std::string outputPath;
     std::string picturePath; // the picture drawn (--plot), once written
+    std::string deltaPath;   // what the clipper took away (--delta), once written
     juce::String inputName;
     Outcome outcome = Outcome::failed;
     juce::String error; // why it failed, one line

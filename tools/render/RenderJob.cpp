@@ -118,6 +118,10 @@ FileReport RenderJob::run(const PlannedFile& file, std::atomic<double>& progress
     if (!output.isOpen())
         return fail("cannot write into " + juce::String(path_checks::folderOf(file.output)) + ": " +
                     output.error());
+    std::optional<SafeOutputFile> deltaOutput;
+    if (!file.delta.empty() && !deltaOutput.emplace(file.delta).isOpen())
+        return fail("cannot write into " + juce::String(path_checks::folderOf(file.delta)) + ": " +
+                    deltaOutput->error());
 
     if (setup.create(report.channels) == nullptr)
         return fail("the plug-in does not take " + juce::String(report.channels) + " channels");
@@ -153,6 +157,15 @@ FileReport RenderJob::run(const PlannedFile& file, std::atomic<double>& progress
     SndfileSink sink(output, file.format, report.sampleRate, report.channels, source->metadata());
     if (!sink.isOpen())
         return fail("cannot write " + juce::String(file.output) + ": " + sink.error());
+    // The difference carries no metadata: the input's title would name it as the programme.
+    std::optional<SndfileSink> deltaSink;
+    if (deltaOutput)
+    {
+        deltaSink.emplace(*deltaOutput, file.format, report.sampleRate, report.channels, AudioMetadata{});
+        if (!deltaSink->isOpen())
+            return fail("cannot write " + juce::String(file.delta) + ": " + deltaSink->error());
+        settings.differenceSink = &*deltaSink;
+    }
     std::optional<RenderTimeline> timeline;
     if (!file.plot.empty())
         settings.timeline =
@@ -161,6 +174,9 @@ FileReport RenderJob::run(const PlannedFile& file, std::atomic<double>& progress
     report.settings = snapshotOf(*processor);
     if (report.render.sinkFailed)
         return fail("cannot write " + juce::String(file.output) + ": " + whyNotWritten(output, sink));
+    if (report.render.differenceSinkFailed)
+        return fail("cannot write " + juce::String(file.delta) + ": " +
+                    whyNotWritten(*deltaOutput, *deltaSink));
 
     // Damage that only decoding finds (FLAC): the file ended early or did not decode cleanly.
     juce::StringArray damage;
@@ -190,6 +206,11 @@ FileReport RenderJob::run(const PlannedFile& file, std::atomic<double>& progress
 
     if (!sink.finish())
         return fail("cannot write " + juce::String(file.output) + ": " + whyNotWritten(output, sink));
+    if (deltaSink && !deltaSink->finish())
+        return fail("cannot write " + juce::String(file.delta) + ": " +
+                    whyNotWritten(*deltaOutput, *deltaSink));
+    if (deltaSink)
+        report.deltaPath = file.delta;
     if (picture && !picture->commit())
         return fail("cannot write the picture " + juce::String(file.plot) + ": " + picture->error());
     if (picture)

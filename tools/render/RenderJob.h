@@ -13,6 +13,7 @@ struct PlannedFile
     std::string output;
     OutputFormat format;
     std::string plot;     // the picture to draw (PNG), or empty
+    std::string delta;    // where what the clipper took away goes (the output's format), or empty
     juce::String problem; // found while planning; the file fails without being opened
 };
 

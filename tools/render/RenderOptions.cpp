@@ -48,7 +48,8 @@ const juce::StringArray optionsWithValues{
     "-o",         "--output",        "--threshold",   "--gain",       "--positive",
     "--negative", "--saturate",      "--block",       "--load-state", "--save-state",
     "--jobs",     "--json",          "--target-lufs", "--format",     "--bits",
-    "--dither",   "--max-true-peak", "--files-from",  "--json-lines", "--plot"};
+    "--dither",   "--max-true-peak", "--files-from",  "--json-lines", "--plot",
+    "--delta"};
 } // namespace
 
 juce::String RenderOptions::usage()
@@ -87,6 +88,9 @@ juce::String RenderOptions::usage()
            "  --plot PATH.png        also draw the render as a picture, 1600 x 900: peak envelopes,\n"
            "                         short-term loudness and clipping over time (in a batch,\n"
            "                         --plot FOLDER: one picture per file, named after its output)\n"
+           "  --delta PATH           also write what the clipper takes away: the input through the\n"
+           "                         same filters minus the output, in the output's format (in a\n"
+           "                         batch, --delta FOLDER: NAME-delta beside each output's name)\n"
            "  --json-lines PATH      write each file's report as a line of JSON as soon as the file\n"
            "                         is done (- for standard output, the report then going to\n"
            "                         standard error): the lines of a batch split in parts join\n"
@@ -267,6 +271,8 @@ std::optional<RenderOptions> RenderOptions::parse(const juce::StringArray& argum
             options.filesFrom = value == "-" ? "-" : path_checks::absolutePath(value);
         else if (argument == "--plot")
             options.plot = path_checks::absolutePath(value);
+        else if (argument == "--delta")
+            options.delta = path_checks::absolutePath(value);
         else if (argument == "--null")
             options.nullSeparated = true;
         else

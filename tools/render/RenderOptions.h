@@ -31,6 +31,7 @@ struct RenderOptions
     bool nullSeparated = false; // the list's names end in NUL bytes, not line breaks
     std::string jsonLines;      // one JSON line per file as it finishes; "-" for standard output
     std::string plot;           // a picture of the render (PNG), or in a batch the folder for them
+    std::string delta;          // what the clipper took away, as audio; in a batch the folder for it
 
     /** Reads the arguments; on a mistake returns nothing and sets error to one clear line. */
     static std::optional<RenderOptions> parse(const juce::StringArray& arguments, juce::String& error);

@@ -72,6 +72,8 @@ juce::var fileReportAsJson(const FileReport& report)
     object->setProperty("outputFile", juce::String(report.outputPath));
     if (!report.picturePath.empty())
         object->setProperty("pictureFile", juce::String(report.picturePath));
+    if (!report.deltaPath.empty())
+        object->setProperty("deltaFile", juce::String(report.deltaPath));
     object->setProperty("result", outcomeName(report.outcome));
     if (report.error.isNotEmpty())
         object->setProperty("error", report.error);

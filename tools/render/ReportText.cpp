@@ -79,6 +79,8 @@ juce::String describeFile(const FileReport& report)
          << ")\n";
     if (!report.picturePath.empty())
         text << "  picture:        " << juce::String(report.picturePath) << "\n";
+    if (!report.deltaPath.empty())
+        text << "  difference:     " << juce::String(report.deltaPath) << "\n";
     return text;
 }
 

@@ -101,6 +101,8 @@ StreamingRenderResult renderStreaming(OstrelZorozirAudioProcessor& processor, Fr
         inputMeter.recordShortTermInto(&timeline->inputShortTerm);
         outputMeter.recordShortTermInto(&timeline->outputShortTerm);
     }
+    auto* differenceSink = settings.differenceSink;
+    juce::AudioBuffer<float> removed(numChannels, differenceSink != nullptr ? piece.getNumSamples() : 0);
     juce::MidiBuffer midi;
     juce::int64 processed = 0; // frames through the processor, the latency's silence included
     bool sourceEnded = false;
@@ -127,7 +129,14 @@ StreamingRenderResult renderStreaming(OstrelZorozirAudioProcessor& processor, Fr
         {
             juce::AudioBuffer<float> block(piece.getArrayOfWritePointers(), numChannels, start,
                                            juce::jmin(blockSize, toProcess - start));
-            processor.processBlock(block, midi);
+            if (differenceSink == nullptr)
+            {
+                processor.processBlock(block, midi);
+                continue;
+            }
+            juce::AudioBuffer<float> removedBlock(removed.getArrayOfWritePointers(), numChannels, start,
+                                                  block.getNumSamples());
+            processor.processBlockWithDifference(block, removedBlock);
         }
 
         // The first latency-many frames out of the processor come before the input's first frame.
@@ -138,7 +147,9 @@ StreamingRenderResult renderStreaming(OstrelZorozirAudioProcessor& processor, Fr
         if (alignedCount > 0)
         {
             outputMeter.add(piece, firstAligned, alignedCount);
-            if (sinkFailed.load())
+            if (differenceSink != nullptr && !differenceSink->write(removed, firstAligned, alignedCount))
+                result.differenceSinkFailed = true;
+            if (sinkFailed.load() || result.differenceSinkFailed)
                 break;
         }
         if (settings.progress)

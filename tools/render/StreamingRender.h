@@ -18,6 +18,7 @@ struct StreamingRenderResult
     float pluginMeterLufs = -300.0f; // the plug-in's own integrated reading of its output; -300: none
     double clippedShare = 0.0;       // of all input samples, 0..1
     bool sinkFailed = false;
+    bool differenceSinkFailed = false;
 };
 
 struct StreamingRenderSettings
@@ -27,6 +28,8 @@ struct StreamingRenderSettings
     ProgrammeMeter::PeakMeter peakMeter = ProgrammeMeter::PeakMeter::own;
     /** Filled with the course of the render over time, when given (everything measured only). */
     RenderTimeline* timeline = nullptr;
+    /** Where what the clipper took away goes, lined up like the output, when given. */
+    FrameSink* differenceSink = nullptr;
     /** Called now and then with the frames processed so far (output frames plus the latency). */
     std::function<void(juce::int64)> progress;
 };
