@@ -1,7 +1,8 @@
 // The whole processBlock against JUCE's eight-times oversampler alone (up and down, nothing
 // between), at several rates, channel counts and block sizes, and our oversampler alone against
-// JUCE's. Repetitions are randomly interleaved (main passes the flag unless the command line
-// sets it), so every ratio compares medians measured side by side under the same load.
+// JUCE's; processBlock with the Listen switch on against it off. Repetitions are randomly interleaved (main
+// passes the flag unless the command line sets it), so every ratio compares medians measured side by side
+// under the same load.
 #include <juce_dsp/juce_dsp.h>
 
 #include <string>
@@ -51,10 +52,12 @@ juce::AudioBuffer<float> testSignal(int channels, int blockSize)
     return buffer;
 }
 
-/** moving: the gain changes before every block, so the curve ramps all the time. */
-void chain(benchmark::State& state, Setup setup, bool saturate, bool moving)
+/** moving: the gain changes before every block, so the curve ramps all the time. listening: the
+    Listen switch is on (and faded in after the first blocks). */
+void chain(benchmark::State& state, Setup setup, bool saturate, bool moving, bool listening)
 {
     OstrelZorozirAudioProcessor processor;
+    processor.listening = listening;
     processor.outputMeter.stopTimer();
     auto& enable = processor.state.getParameter(parameters::saturate.id);
     enable.setValue(saturate ? 1.0f : 0.0f);
@@ -155,22 +158,31 @@ std::vector<RatioReporter::Ratio> registerBenchmarks()
             references.push_back(setup.referenceName());
             add(setup.referenceName(), juceOversamplerAlone, setup);
         }
-        add("ChainSaturationOn/" + setup.name(), chain, setup, true, false);
+        add("ChainSaturationOn/" + setup.name(), chain, setup, true, false, false);
         ratios.push_back({"ChainSaturationOn/" + setup.name(), setup.referenceName(),
                           "processBlock, saturation on, " + setup.name() + " / JUCE oversampler", 0.40,
                           false});
     }
 
-    add("ChainSaturationOff/" + mainSetup.name(), chain, mainSetup, false, false);
+    add("ChainSaturationOff/" + mainSetup.name(), chain, mainSetup, false, false, false);
     ratios.push_back({"ChainSaturationOff/" + mainSetup.name(), mainSetup.referenceName(),
                       "processBlock, saturation off, " + mainSetup.name() + " / JUCE oversampler", 0.40,
                       false});
 
-    add("ChainSaturationOnMoving/" + mainSetup.name(), chain, mainSetup, true, true);
+    add("ChainSaturationOnMoving/" + mainSetup.name(), chain, mainSetup, true, true, false);
     ratios.push_back(
         {"ChainSaturationOnMoving/" + mainSetup.name(), mainSetup.referenceName(),
          "processBlock, saturation on, gain ramping, " + mainSetup.name() + " / JUCE oversampler",
          RatioReporter::noTarget, false});
+
+    add("ChainSaturationOnListening/" + mainSetup.name(), chain, mainSetup, true, false, true);
+    ratios.push_back(
+        {"ChainSaturationOnListening/" + mainSetup.name(), "ChainSaturationOn/" + mainSetup.name(),
+         "processBlock, saturation on, Listen on / Listen off, " + mainSetup.name(), 1.30, false});
+    add("ChainSaturationOffListening/" + mainSetup.name(), chain, mainSetup, false, false, true);
+    ratios.push_back(
+        {"ChainSaturationOffListening/" + mainSetup.name(), "ChainSaturationOff/" + mainSetup.name(),
+         "processBlock, saturation off, Listen on / Listen off, " + mainSetup.name(), 1.30, false});
 
     add("OurOversampler/stereo/512", ourOversamplerAlone, mainSetup);
     ratios.push_back({"OurOversampler/stereo/512", mainSetup.referenceName(),
