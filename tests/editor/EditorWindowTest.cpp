@@ -165,13 +165,6 @@ TEST_F(EditorWindow, SaturateSwitchTogglesWithAClickAndTheHostHearsIt)
 
 namespace
 {
-/** Pixels of the Listen colour: the warning's caption and frame, the lit switch. */
-bool isListenColour(juce::Colour c)
-{
-    return c.getRed() > 150 && c.getGreen() > 90 && c.getGreen() < 200 && c.getBlue() < 100 &&
-           c.getRed() - c.getBlue() > 110;
-}
-
 /** The warning's caption as the user sees it: the Listen-coloured ink inside the clip picture
     (away from its frame), in the window's pixels. */
 juce::Rectangle<int> captionInk(juce::Component& window, juce::Rectangle<int> pictureInWindow)
@@ -181,7 +174,7 @@ juce::Rectangle<int> captionInk(juce::Component& window, juce::Rectangle<int> pi
     juce::Image ink(juce::Image::ARGB, shot.getWidth(), shot.getHeight(), true);
     for (int y = inside.getY(); y < inside.getBottom(); ++y)
         for (int x = inside.getX(); x < inside.getRight(); ++x)
-            if (isListenColour(shot.getPixelAt(x, y)))
+            if (testing_support::showsColour(shot.getPixelAt(x, y), layout::listenColour))
                 ink.setPixelAt(x, y, juce::Colours::white);
     return testing_support::inkBounds(ink);
 }
