@@ -36,6 +36,16 @@ const juce::Rectangle<int> saturateSwitchArea{582, saturationBracketY - switchHe
                                               switchHeight};
 
 const juce::Rectangle<int> visualiserArea{36, 92, 908, 254};
+/** Baseline of the clip picture's caption, under its left end. */
+const int clipHistoryCaptionBaseline = visualiserArea.getBottom() + 19;
+/** The Listen switch, right of that caption (whose letters end near x = 132) and centred on its
+    capitals. While it is on the plug-in plays what the clipper removes, and the clip picture says
+    so. */
+const juce::Rectangle<int> listenSwitchArea{156, clipHistoryCaptionBaseline - 4 - switchHeight / 2,
+                                            switchWidth, switchHeight};
+/** The Listen switch's lit colour, also the colour of the picture's warning while it is on. */
+const juce::Colour listenColour{0xffe8a33c};
+
 const juce::Rectangle<int> meterArea{990, 86, 66, 271};
 /** The loudness read-out: the number above its unit. */
 const juce::Rectangle<int> loudnessNumberArea{968, 418, 100, 60};

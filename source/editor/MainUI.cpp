@@ -65,6 +65,18 @@ MainUI::MainUI(OstrelZorozirAudioProcessor& processorToShow)
     visualiser.setInputSamplesPerBlock(layout::samplesPerClipPictureBin);
     visualiser.setRunningFlag(&processor.visualiserRunning);
 
+    // Above the picture, so that it is painted over it.
+    addChildComponent(listeningIndicator);
+    addAndMakeVisible(listenSwitch);
+    listenSwitch.setToggleState(processor.listening.load(), juce::dontSendNotification);
+    listeningIndicator.setVisible(listenSwitch.getToggleState());
+    listenSwitch.onClick = [this]
+    {
+        const auto on = listenSwitch.getToggleState();
+        processor.listening.store(on);
+        listeningIndicator.setVisible(on);
+    };
+
     setSize(layout::baseWidth, layout::baseHeight);
 
     background = image(BinaryData::background_png, BinaryData::background_pngSize);
@@ -77,6 +89,7 @@ MainUI::MainUI(OstrelZorozirAudioProcessor& processorToShow)
     negativeKnob.setFilmstrip(image(BinaryData::knob_negative_png, BinaryData::knob_negative_pngSize),
                               layout::knobFrames);
     saturateSwitch.setFilmstrip(image(BinaryData::switch_saturate_png, BinaryData::switch_saturate_pngSize));
+    listenSwitch.setFilmstrip(image(BinaryData::switch_listen_png, BinaryData::switch_listen_pngSize));
 
     // Registering calls parameterChanged at once, so the band starts where the knob is.
     pluginState->getParameter(parameters::threshold.id).addListener(this);
@@ -108,6 +121,8 @@ void MainUI::resized()
     negativeKnob.setBounds(layout::knobArea(layout::negativeKnobX));
     saturateSwitch.setBounds(layout::saturateSwitchArea);
     visualiser.setBounds(layout::visualiserArea);
+    listeningIndicator.setBounds(layout::visualiserArea);
+    listenSwitch.setBounds(layout::listenSwitchArea);
     outputMeterDisplay.setBounds(layout::meterArea);
     loudnessLabel.setBounds(layout::loudnessNumberArea);
     loudnessUnitLabel.setBounds(layout::loudnessUnitArea);

@@ -7,14 +7,19 @@
 #include "AudioVisualComponent2.h"
 #include "FilmstripSwitch.h"
 #include "Knob.h"
+#include "ListeningIndicator.h"
 #include "PluginState.h"
 
 class OstrelZorozirAudioProcessor;
 
 /** The editor's content at its base size: four filmstrip knobs, the Saturate switch, the clip
-    visualiser, the output meter and the loudness read-out on the background picture, placed as
-    MainPanelLayout.h says. A click anywhere in the loudness box restarts the measurement.
-    The editor scales it as a whole, so every position here is in base-size pixels. */
+    visualiser with its Listen switch, the output meter and the loudness read-out on the background
+    picture, placed as MainPanelLayout.h says. A click anywhere in the loudness box restarts the
+    measurement. The editor scales it as a whole, so every position here is in base-size pixels.
+
+    The Listen switch is no parameter: it sets the processor's listening flag, and while it is on
+    the clip picture carries the listening warning. It starts from the flag, which the editor
+    clears when it closes. */
 class MainUI : public juce::Component,
                public juce::Slider::Listener,
                public ostrel::ArvoAudioParameter::Listener
@@ -42,6 +47,8 @@ public:
     Knob positiveKnob;
     Knob negativeKnob;
     FilmstripSwitch saturateSwitch;
+    FilmstripSwitch listenSwitch;
+    ListeningIndicator listeningIndicator;
 
 private:
     OstrelZorozirAudioProcessor& processor;

@@ -26,6 +26,10 @@ OstrelZorozirAudioProcessorEditor::~OstrelZorozirAudioProcessorEditor()
 {
     openGLRender.detach();
 
+    // Whichever way the editor goes away, the plug-in does not go on playing the difference where
+    // nobody sees the warning.
+    processor.listening.store(false);
+
     // A block in progress finishes before the editor is taken apart; no later block sees it.
     const juce::ScopedLock lock(processor.getCallbackLock());
     processor.inputListener = nullptr;

@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 #include "MainPanelLayout.h"
+#include "PixelComparison.h"
 #include "PopupDisplayComponent.h"
 #include "ZorozirParameters.h"
 
@@ -160,6 +161,84 @@ TEST_F(EditorWindow, SaturateSwitchTogglesWithAClickAndTheHostHearsIt)
     mouse.click(switchCentre);
     EXPECT_EQ(saturate.getValue(), 1.0f);
     EXPECT_TRUE(panel().saturateSwitch.getToggleState());
+}
+
+namespace
+{
+/** The warning's caption as the user sees it: the Listen-coloured ink inside the clip picture
+    (away from its frame), in the window's pixels. */
+juce::Rectangle<int> captionInk(juce::Component& window, juce::Rectangle<int> pictureInWindow)
+{
+    const auto shot = window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f);
+    const auto inside = pictureInWindow.reduced(pictureInWindow.getHeight() / 8);
+    juce::Image ink(juce::Image::ARGB, shot.getWidth(), shot.getHeight(), true);
+    for (int y = inside.getY(); y < inside.getBottom(); ++y)
+        for (int x = inside.getX(); x < inside.getRight(); ++x)
+            if (testing_support::showsColour(shot.getPixelAt(x, y), layout::listenColour))
+                ink.setPixelAt(x, y, juce::Colours::white);
+    return testing_support::inkBounds(ink);
+}
+} // namespace
+
+TEST_F(EditorWindow, TheListenSwitchPlaysTheDifferenceAndThePictureSaysSoAtEverySize)
+{
+    for (int width : {275, 550, layout::baseWidth})
+    {
+        SCOPED_TRACE("width " + juce::String(width));
+        showEditor(width);
+        WindowMouse mouse(*editor);
+        auto& ui = panel();
+        const auto switchCentre = inWindow(layout::listenSwitchArea.getCentre());
+        const auto picture = editor->getLocalArea(&ui, layout::visualiserArea);
+        ASSERT_FALSE(processor.listening.load()) << "off in a new editor";
+        EXPECT_TRUE(captionInk(*editor, picture).isEmpty());
+
+        mouse.click(switchCentre);
+        EXPECT_TRUE(processor.listening.load());
+        EXPECT_TRUE(ui.listenSwitch.getToggleState());
+        EXPECT_TRUE(ui.listeningIndicator.isShowing());
+        // The caption is as tall on screen as a menu's text, whatever the editor's size.
+        const auto caption = captionInk(*editor, picture);
+        EXPECT_GE(caption.getHeight(), 7);
+        EXPECT_GE(caption.getWidth(), picture.getWidth() / 4);
+        EXPECT_NEAR(caption.getCentreX(), picture.getCentreX(), 2 + width / 200);
+
+        // The picture still takes its clicks through the warning: a click pauses it.
+        mouse.click(inWindow(layout::visualiserArea.getCentre()));
+        EXPECT_FALSE(processor.visualiserRunning);
+        mouse.click(inWindow(layout::visualiserArea.getCentre()));
+        EXPECT_TRUE(processor.visualiserRunning);
+
+        mouse.click(switchCentre, juce::ModifierKeys::rightButtonModifier);
+        EXPECT_TRUE(processor.listening.load()) << "a right-click changes nothing";
+
+        mouse.click(switchCentre);
+        EXPECT_FALSE(processor.listening.load());
+        EXPECT_FALSE(ui.listenSwitch.getToggleState());
+        EXPECT_FALSE(ui.listeningIndicator.isVisible());
+        EXPECT_TRUE(captionInk(*editor, picture).isEmpty());
+        editor->removeFromDesktop();
+    }
+}
+
+TEST_F(EditorWindow, ListeningIsNoSettingAndEndsWithTheEditor)
+{
+    showEditor(825);
+    juce::MemoryBlock stateBefore, stateWhileListening;
+    processor.getStateInformation(stateBefore);
+    WindowMouse(*editor).click(inWindow(layout::listenSwitchArea.getCentre()));
+    ASSERT_TRUE(processor.listening.load());
+    EXPECT_EQ(processor.getParameters().size(), 5) << "the host sees no new parameter";
+    processor.getStateInformation(stateWhileListening);
+    EXPECT_EQ(stateWhileListening, stateBefore) << "the state document does not know of it";
+
+    editor->removeFromDesktop();
+    closeEditor();
+    EXPECT_FALSE(processor.listening.load());
+
+    showEditor(825);
+    EXPECT_FALSE(panel().listenSwitch.getToggleState());
+    EXPECT_FALSE(panel().listeningIndicator.isVisible());
 }
 
 TEST_F(EditorWindow, ADraggedSizeIsKeptForTheNextInstance)

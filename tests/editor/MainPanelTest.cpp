@@ -45,6 +45,8 @@ TEST_F(EditorFixture, ChildrenSitWhereTheLayoutSaysAtEveryScale)
             {&ui.loudnessLabel, layout::loudnessNumberArea},
             {&ui.loudnessUnitLabel, layout::loudnessUnitArea},
             {&ui.saturateSwitch, layout::saturateSwitchArea},
+            {&ui.listenSwitch, layout::listenSwitchArea},
+            {&ui.listeningIndicator, layout::visualiserArea},
         };
         const auto scale = (float) width / (float) layout::baseWidth;
         for (auto [child, bounds] : children)
@@ -75,6 +77,8 @@ TEST_F(EditorFixture, FullSizePictureShowsTheArtworkKnobsAndReadOut)
     // Each knob draws its strip: the knob square differs from the bare well.
     for (auto* knob : {&ui.gainKnob, &ui.thresholdKnob, &ui.positiveKnob, &ui.negativeKnob})
         EXPECT_GT(differingPixels(shot, ui.background, knob->getBounds()), 1000) << knob->getName();
+    EXPECT_GT(differingPixels(shot, ui.background, layout::listenSwitchArea), 100)
+        << "the Listen switch, off";
 
     // The read-out starts with no value and draws in the accent colour.
     EXPECT_EQ(ui.loudnessLabel.getText(), "");

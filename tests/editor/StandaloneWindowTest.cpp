@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "MainPanelLayout.h"
+#include "PixelComparison.h"
 #include "TemporaryHome.h"
 #include "VirtualDisplay.h"
 
@@ -96,6 +98,13 @@ public:
     }
 
     void moveTo(juce::Point<int> p) { x("xdotool mousemove " + juce::String(p.x) + " " + juce::String(p.y)); }
+
+    void click(juce::Point<int> p)
+    {
+        moveTo(p);
+        x("xdotool click 1");
+        juce::Thread::sleep(500);
+    }
 
     void drag(juce::Point<int> from, juce::Point<int> to)
     {
@@ -233,4 +242,33 @@ TEST(StandaloneWindow, RunsOnADisplayWithoutGlxThroughOpeningResizingAndClosing)
 
     app.clickClose();
     EXPECT_EQ(app.waitForExit(), 0) << "the app ends normally when its window is closed";
+}
+
+TEST(StandaloneWindow, TheListenSwitchPutsItsWarningOverTheClipPicture)
+{
+    testing_support::VirtualDisplay display(true);
+    ASSERT_TRUE(display.isRunning()) << "Xvfb did not start";
+    testing_support::TemporaryHome home;
+    StandaloneApp app(display.getName(), home.folder);
+    ASSERT_TRUE(app.started);
+    ASSERT_TRUE(app.waitForWindow(editorBaseWidth)) << "no window at full size; it is " << app.editorWidth();
+
+    const auto& area = main_panel_layout::visualiserArea;
+    // In the screenshot, which is of the window.
+    const auto picture =
+        juce::Rectangle<int>(app.onScreen(area.getTopLeft()), app.onScreen(area.getBottomRight())) -
+        app.bounds.getPosition();
+    const auto warningPixels = [&]
+    {
+        return testing_support::countPixels(
+            app.screenshot(), picture,
+            [](juce::Colour c) { return testing_support::showsColour(c, main_panel_layout::listenColour); });
+    };
+    const auto listenSwitch = app.onScreen(main_panel_layout::listenSwitchArea.getCentre());
+
+    EXPECT_EQ(warningPixels(), 0);
+    app.click(listenSwitch);
+    EXPECT_GT(warningPixels(), 2000) << "the frame and the caption";
+    app.click(listenSwitch);
+    EXPECT_EQ(warningPixels(), 0);
 }

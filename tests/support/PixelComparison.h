@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** Counting and comparing pixels of snapshots, for the tests of what a component draws. */
@@ -49,6 +51,14 @@ inline int differingPixels(const juce::Image& a, const juce::Image& b, juce::Rec
 inline int differingPixels(const juce::Image& a, const juce::Image& b)
 {
     return differingPixels(a, b, a.getBounds());
+}
+
+/** Whether a pixel shows this saturated colour, at full strength or blended into a dark grey
+    down to half its brightness: text and lines drawn in it, not a faint tint of it. */
+inline bool showsColour(juce::Colour pixel, juce::Colour colour)
+{
+    return std::abs(pixel.getHue() - colour.getHue()) < 0.03f && pixel.getSaturation() > 0.5f &&
+           pixel.getBrightness() > 0.5f * colour.getBrightness();
 }
 
 /** The smallest rectangle holding every pixel at least this opaque. */

@@ -33,7 +33,9 @@ inline juce::Point<float> pointOnCircle(juce::Point<float> centre, float radius,
     return centre.getPointOnCircumference(radius, angle);
 }
 
+using main_panel_layout::clipHistoryCaptionBaseline;
 using main_panel_layout::levelPosition;
+using main_panel_layout::listenSwitchArea;
 using main_panel_layout::loudnessArea;
 using main_panel_layout::meterArea;
 using main_panel_layout::meterBarsArea;
@@ -45,6 +47,7 @@ const juce::Colour accent = main_panel_layout::accentColour;
 const juce::Colour gainColour{0xff1b8eb4};
 const juce::Colour thresholdColour{0xff1aa786};
 const juce::Colour saturationColour{0xff14a666};
+const juce::Colour listenColour = main_panel_layout::listenColour;
 
 const juce::Colour captionColour{0xffb4babd};
 const juce::Colour dimTextColour{0xff6e7477};
@@ -61,8 +64,9 @@ struct KnobSpec
     juce::Colour colour;
 };
 
-/** The Saturate switch's image. */
+/** The switches' images. */
 constexpr const char* saturateSwitchFile = "switch_saturate.png";
+constexpr const char* listenSwitchFile = "switch_listen.png";
 
 /** The four knobs, left to right as the panel places them. */
 const KnobSpec knobs[] = {

@@ -167,7 +167,17 @@ void BackgroundPainter::paintVisualiserField(juce::Graphics& g) const
     Lettering::draw(g, "0", font("Condensed Bold", 9.0f), field.getRight() - 6.0f,
                     std::round(yFor(0.0f)) - 3.0f, Align::right);
 
-    caption(g, "CLIP HISTORY", field.getX() + 2.0f, field.getBottom() + 19.0f, Align::left);
+    const auto captionBaseline = (float) clipHistoryCaptionBaseline;
+    caption(g, "CLIP HISTORY", field.getX() + 2.0f, captionBaseline, Align::left);
+
+    // The Listen switch belongs to the picture: it sits after the caption, labelled like the
+    // Saturate switch, with a short rule between the caption and the switch.
+    const auto switchArea = listenSwitchArea.toFloat();
+    g.setColour(juce::Colour(0xff4f5558));
+    g.fillRect(switchArea.getX() - 12.0f, switchArea.getY() + 2.0f, 1.0f, switchArea.getHeight() - 4.0f);
+    g.setColour(dimTextColour.brighter(0.2f));
+    Lettering::draw(g, "LISTEN", font("Condensed Bold", 9.5f, 0.3f), switchArea.getRight() + 6.0f,
+                    switchArea.getCentreY() + 3.5f, Align::left);
 
     // Legend for the band the display draws between 0 dBFS and the threshold.
     const auto legendRight = field.getRight() - 2.0f;
@@ -180,7 +190,7 @@ void BackgroundPainter::paintVisualiserField(juce::Graphics& g) const
     g.setColour(juce::Colour(0xff8c9396));
     g.drawRoundedRectangle(swatch, 1.5f, 0.8f);
     g.setColour(dimTextColour.brighter(0.3f));
-    Lettering::draw(g, "CLIPPING ZONE", legendFont, legendRight, field.getBottom() + 19.0f, Align::right);
+    Lettering::draw(g, "CLIPPING ZONE", legendFont, legendRight, captionBaseline, Align::right);
 }
 
 void BackgroundPainter::paintMeterField(juce::Graphics& g) const

@@ -3,7 +3,8 @@
 #include "ArtworkStyle.h"
 
 juce::Image PreviewComposer::compose(const juce::Image& background, const juce::Array<juce::Image>& strips,
-                                     const juce::Array<int>& frames, const juce::Image& switchStrip) const
+                                     const juce::Array<int>& frames, const juce::Image& saturateStrip,
+                                     const juce::Image& listenStrip) const
 {
     using namespace artwork;
     juce::Image preview(juce::Image::RGB, panelWidth, panelHeight, true, juce::SoftwareImageType());
@@ -15,9 +16,10 @@ juce::Image PreviewComposer::compose(const juce::Image& background, const juce::
         g.drawImage(strips[i], knobs[i].x, knobTop, knobSize, knobSize, 0, frame * knobSize, knobSize,
                     knobSize);
     }
-    // The switch on.
-    g.drawImage(switchStrip, saturateSwitchArea.getX(), saturateSwitchArea.getY(), switchWidth, switchHeight,
-                0, switchHeight, switchWidth, switchHeight);
+    g.drawImage(saturateStrip, saturateSwitchArea.getX(), saturateSwitchArea.getY(), switchWidth,
+                switchHeight, 0, switchHeight, switchWidth, switchHeight);
+    g.drawImage(listenStrip, listenSwitchArea.getX(), listenSwitchArea.getY(), switchWidth, switchHeight, 0,
+                0, switchWidth, switchHeight);
     paintClipHistory(g);
     paintMeter(g);
     paintReadout(g);

@@ -8,10 +8,11 @@
 class PreviewComposer
 {
 public:
-    /** strips: the four knob strips in panel order, shown at the given frames; switchStrip: the
-        Saturate switch, shown on. */
+    /** strips: the four knob strips in panel order, shown at the given frames; saturateStrip: the
+        Saturate switch, shown on; listenStrip: the Listen switch, shown off. */
     juce::Image compose(const juce::Image& background, const juce::Array<juce::Image>& strips,
-                        const juce::Array<int>& frames, const juce::Image& switchStrip) const;
+                        const juce::Array<int>& frames, const juce::Image& saturateStrip,
+                        const juce::Image& listenStrip) const;
 
 private:
     void paintClipHistory(juce::Graphics& g) const;

@@ -1,6 +1,7 @@
-// ostrel-artwork: paints the editor's background and knob strips, and the application icon, as PNG
-// files.
+// ostrel-artwork: paints the editor's background, knob and switch strips, and the application icon,
+// as PNG files.
 #include <iostream>
+#include <utility>
 
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
@@ -18,8 +19,8 @@ const char* const usage =
     "usage: ostrel-artwork [--preview FILE] RESOURCES_FOLDER\n"
     "Paints the editor's artwork into RESOURCES_FOLDER: background.png (1100 x 576, RGB)\n"
     "and knob_gain.png, knob_threshold.png, knob_positive.png, knob_negative.png\n"
-    "(90 x 11520, RGBA, 128 frames from minimum to maximum) and switch_saturate.png\n"
-    "(30 x 32, RGBA, the frames off and on), and the application icon as\n"
+    "(90 x 11520, RGBA, 128 frames from minimum to maximum), switch_saturate.png and\n"
+    "switch_listen.png (30 x 32, RGBA, the frames off and on), and the application icon as\n"
     "icons/ostrel-zorozir-SIZE.png (SIZE x SIZE, RGBA, for SIZE 16, 22, 24, 32, 48, 64, 128, 256, 512).\n"
     "  --preview FILE  also write a mock-up of the editor with the knobs at a few values\n";
 
@@ -111,9 +112,15 @@ int main(int argc, char** argv)
     }
 
     const auto saturateSwitch = SwitchStripPainter(artwork::saturationColour).renderStrip();
-    if (!writePng(saturateSwitch, folder.getChildFile(artwork::saturateSwitchFile), error))
-        return fail(error);
-    std::cout << artwork::saturateSwitchFile << std::endl;
+    const auto listenSwitch = SwitchStripPainter(artwork::listenColour).renderStrip();
+    const std::pair<const juce::Image*, const char*> switches[] = {
+        {&saturateSwitch, artwork::saturateSwitchFile}, {&listenSwitch, artwork::listenSwitchFile}};
+    for (auto [strip, fileName] : switches)
+    {
+        if (!writePng(*strip, folder.getChildFile(fileName), error))
+            return fail(error);
+        std::cout << fileName << std::endl;
+    }
 
     const auto iconFolder = folder.getChildFile("icons");
     if (!iconFolder.createDirectory())
@@ -128,7 +135,8 @@ int main(int argc, char** argv)
 
     if (previewPath.isNotEmpty())
     {
-        const auto preview = PreviewComposer().compose(background, strips, {64, 127, 0, 38}, saturateSwitch);
+        const auto preview =
+            PreviewComposer().compose(background, strips, {64, 127, 0, 38}, saturateSwitch, listenSwitch);
         if (!writePng(preview, juce::File::getCurrentWorkingDirectory().getChildFile(previewPath), error))
             return fail(error);
     }
