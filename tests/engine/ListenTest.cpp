@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 #include "ParameterHelpers.h"
@@ -33,6 +34,16 @@ void apply(OstrelZorozirAudioProcessor& processor, const Setting& setting)
     setRanged(processor, parameters::positive.id, setting.positive);
     setRanged(processor, parameters::negative.id, setting.negative);
     setRanged(processor, parameters::saturate.id, setting.saturate ? 1.0f : 0.0f);
+}
+
+void prepare(std::initializer_list<OstrelZorozirAudioProcessor*> processors, const Setting& setting,
+             double rate, int blockSize)
+{
+    for (auto* processor : processors)
+    {
+        apply(*processor, setting);
+        processor->prepareToPlay(rate, blockSize);
+    }
 }
 
 /** The input through the oversampler's filters up and down with nothing between: what output and
@@ -117,11 +128,7 @@ TEST(Listen, OutputAndDifferenceAddUpToTheFilteredInput)
                 const auto input = makeTestSignal(TestSignal::sineSweep, 2, 6000, rate);
 
                 OstrelZorozirAudioProcessor processor, listened;
-                for (auto* p : {&processor, &listened})
-                {
-                    apply(*p, setting);
-                    p->prepareToPlay(rate, blockSize);
-                }
+                prepare({&processor, &listened}, setting, rate, blockSize);
                 listened.listening = true;
                 const auto output = render(processor, input, blockSize, [](int) {});
                 const auto difference = render(listened, input, blockSize, [](int) {});
@@ -143,11 +150,7 @@ TEST(Listen, ProcessingWithDifferenceGivesBothFromTheFirstSample)
 {
     const auto input = makeTestSignal(TestSignal::whiteNoise, 2, 3000, 48000.0);
     OstrelZorozirAudioProcessor reference, processor;
-    for (auto* p : {&reference, &processor})
-    {
-        apply(*p, settings[1]);
-        p->prepareToPlay(48000.0, 256);
-    }
+    prepare({&reference, &processor}, settings[1], 48000.0, 256);
     const auto expectedOutput = render(reference, input, 256, [](int) {});
 
     juce::AudioBuffer<float> output, difference(2, 3000);
@@ -218,11 +221,7 @@ TEST(Listen, MetersMeasureTheRealOutputAndTheStateIsUntouched)
 {
     const auto input = makeTestSignal(TestSignal::whiteNoise, 2, 48000, 48000.0);
     OstrelZorozirAudioProcessor plain, listened;
-    for (auto* p : {&plain, &listened})
-    {
-        apply(*p, settings[0]);
-        p->prepareToPlay(48000.0, 512);
-    }
+    prepare({&plain, &listened}, settings[0], 48000.0, 512);
     EnvelopeRecorder plainHistory, listenedHistory;
     plain.outputListener = &plainHistory;
     listened.outputListener = &listenedHistory;

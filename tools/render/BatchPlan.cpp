@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "FileList.h"
 #include "PathChecks.h"
@@ -53,6 +54,35 @@ std::string outputNameFor(const std::string& input, const char* extension)
 }
 
 /** Why a file may not be written at this path, or nothing. */
+/** A file written beside each output (the picture, the difference): the file its option names,
+    or, in a batch or when the option names a folder, one in that folder named after the output,
+    its extension replaced by suffix. */
+struct CompanionFile
+{
+    CompanionFile(const std::string& optionValue, bool batch, std::string nameSuffix)
+        : option(optionValue)
+        , intoFolder(!option.empty() &&
+                     (batch || option.back() == '/' || path_checks::kindOf(option) == Kind::folder))
+        , suffix(std::move(nameSuffix))
+    {
+    }
+
+    bool asked() const { return !option.empty(); }
+    bool namesOneFile() const { return asked() && !intoFolder; }
+
+    std::string pathFor(const std::string& output) const
+    {
+        if (!intoFolder)
+            return option;
+        const auto name = path_checks::nameOf(output);
+        return path_checks::joined(option, name.substr(0, name.find_last_of('.')) + suffix);
+    }
+
+    std::string option; // as given; empty: none asked for
+    bool intoFolder;
+    std::string suffix;
+};
+
 juce::String whyNotWritable(const std::string& path, const std::vector<path_checks::FileIdentity>& inputs,
                             const std::vector<std::string>& inputPaths)
 {
@@ -201,86 +231,52 @@ std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::Str
         return options.output;
     };
 
-    // The picture: in a batch --plot names a folder; otherwise a PNG file, or a folder to draw into.
-    const auto plotIntoFolder = !options.plot.empty() && (plan.batch || options.plot.back() == '/' ||
-                                                          path_checks::kindOf(options.plot) == Kind::folder);
-    if (!options.plot.empty() && !plotIntoFolder && !juce::String(options.plot).endsWithIgnoreCase(".png"))
+    // The picture and the difference: each a file of its own, or in a batch a folder of them.
+    const CompanionFile plot(options.plot, plan.batch, ".png");
+    if (plot.namesOneFile() && !juce::String(options.plot).endsWithIgnoreCase(".png"))
     {
         error = "--plot draws a PNG picture: name it NAME.png, or name a folder";
         return std::nullopt;
     }
-    if (plan.batch && !options.plot.empty())
-        if (const auto problem = path_checks::createFolder(options.plot); !problem.empty())
-        {
-            error = "in a batch --plot names a folder; cannot use " + juce::String(options.plot) + ": " +
-                    juce::String(problem);
-            return std::nullopt;
-        }
-    auto planPlot = [&](PlannedFile& file)
+    const CompanionFile delta(options.delta, plan.batch, "-delta" + std::string(format.extension()));
+    if (delta.namesOneFile() && OutputFormat::containerForName(options.delta) != format.container)
     {
-        if (options.plot.empty())
-            return;
-        if (plotIntoFolder)
-        {
-            const auto name = path_checks::nameOf(file.output);
-            const auto dot = name.find_last_of('.');
-            file.plot = path_checks::joined(options.plot, name.substr(0, dot) + ".png");
-        }
-        else
-            file.plot = options.plot;
-        if (file.problem.isNotEmpty())
-            return;
-        if (file.plot == file.output)
-            file.problem = "the picture and the output would be the same file " + juce::String(file.output);
-        else
-            file.problem = whyNotWritable(file.plot, protectedFiles, protectedPaths);
-    };
-
-    // What the clipper took away: in the output's format, a file of its own or, in a batch, a
-    // folder holding NAME-delta beside each output's NAME.
-    const auto deltaIntoFolder =
-        !options.delta.empty() &&
-        (plan.batch || options.delta.back() == '/' || path_checks::kindOf(options.delta) == Kind::folder);
-    if (!options.delta.empty() && !deltaIntoFolder)
-        if (const auto named = OutputFormat::containerForName(options.delta); named != format.container)
-        {
-            error = "--delta is written in the output's format: name it NAME" +
-                    juce::String(format.extension()) + ", or name a folder";
-            return std::nullopt;
-        }
-    if (plan.batch && !options.delta.empty())
-        if (const auto problem = path_checks::createFolder(options.delta); !problem.empty())
-        {
-            error = "in a batch --delta names a folder; cannot use " + juce::String(options.delta) + ": " +
-                    juce::String(problem);
-            return std::nullopt;
-        }
-    auto planDelta = [&](PlannedFile& file)
+        error = "--delta is written in the output's format: name it NAME" + juce::String(format.extension()) +
+                ", or name a folder";
+        return std::nullopt;
+    }
+    for (const auto& [companion, option] : {std::pair{&plot, "--plot"}, std::pair{&delta, "--delta"}})
+        if (plan.batch && companion->asked())
+            if (const auto problem = path_checks::createFolder(companion->option); !problem.empty())
+            {
+                error = "in a batch " + juce::String(option) + " names a folder; cannot use " +
+                        juce::String(companion->option) + ": " + juce::String(problem);
+                return std::nullopt;
+            }
+    auto planCompanions = [&](PlannedFile& file)
     {
-        if (options.delta.empty())
-            return;
-        if (deltaIntoFolder)
+        const std::pair<std::string PlannedFile::*, const CompanionFile*> companions[] = {
+            {&PlannedFile::plot, &plot}, {&PlannedFile::delta, &delta}};
+        for (const auto& [member, companion] : companions)
         {
-            const auto name = path_checks::nameOf(file.output);
-            const auto dot = name.find_last_of('.');
-            file.delta =
-                path_checks::joined(options.delta, name.substr(0, dot) + "-delta" + format.extension());
+            if (!companion->asked())
+                continue;
+            auto& path = file.*member;
+            path = companion->pathFor(file.output);
+            if (file.problem.isNotEmpty())
+                continue;
+            if (path == file.output)
+                file.problem = juce::String(member == &PlannedFile::plot ? "the picture" : "the difference") +
+                               " and the output would be the same file " + juce::String(file.output);
+            else
+                file.problem = whyNotWritable(path, protectedFiles, protectedPaths);
         }
-        else
-            file.delta = options.delta;
-        if (file.problem.isNotEmpty())
-            return;
-        if (file.delta == file.output || file.delta == file.plot)
-            file.problem = "the difference and the output would be the same file " + juce::String(file.delta);
-        else
-            file.problem = whyNotWritable(file.delta, protectedFiles, protectedPaths);
     };
 
     if (inputs.empty())
     {
         PlannedFile demo{{}, outputFor(demoOutputStem + std::string(format.extension())), format, {}, {}, {}};
-        planPlot(demo);
-        planDelta(demo);
+        planCompanions(demo);
         plan.files.push_back(demo);
     }
 
@@ -297,8 +293,7 @@ std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::Str
         else
             file.problem = whyNotWritable(file.output, protectedFiles, protectedPaths);
 
-        planPlot(file);
-        planDelta(file);
+        planCompanions(file);
         if (file.problem.isEmpty() && !file.delta.empty() &&
             std::find(seenOutputs.begin(), seenOutputs.end(), file.delta) != seenOutputs.end())
             file.problem = "another input already writes " + juce::String(file.delta);
