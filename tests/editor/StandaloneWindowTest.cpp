@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <juce_graphics/juce_graphics.h>
 
 #include "MainPanelLayout.h"
@@ -174,33 +176,41 @@ float darkShare(const juce::Image& image)
 const juce::Point<int> thresholdKnobCentre{417, 445};
 } // namespace
 
-TEST(StandaloneWindow, OpensAtFullSizeAndShowsTheValueOfTheKnobUnderThePointer)
+/** The app at full size on a server of the test's own, with GLX: the real pointer the test moves
+    must not wander into the windows of tests running beside it on the test command's server. */
+struct StandaloneAtFullSize : ::testing::Test
 {
-    // A server of the test's own, with GLX: the real pointer it moves must not wander into the
-    // windows of tests running beside it on the test command's server.
-    testing_support::VirtualDisplay display(true);
-    ASSERT_TRUE(display.isRunning()) << "Xvfb did not start";
+    void SetUp() override
+    {
+        ASSERT_TRUE(display.isRunning()) << "Xvfb did not start";
+        app = std::make_unique<StandaloneApp>(display.getName(), home.folder);
+        ASSERT_TRUE(app->started);
+        // The screen is 1280 x 1024: the whole editor fits within 90 % of it.
+        ASSERT_TRUE(app->waitForWindow(editorBaseWidth))
+            << "no window at full size; it is " << app->editorWidth();
+    }
 
+    testing_support::VirtualDisplay display{true};
     testing_support::TemporaryHome home;
-    StandaloneApp app(display.getName(), home.folder);
-    ASSERT_TRUE(app.started);
-    // The screen is 1280 x 1024: the whole editor fits within 90 % of it.
-    ASSERT_TRUE(app.waitForWindow(editorBaseWidth)) << "no window at full size; it is " << app.editorWidth();
+    std::unique_ptr<StandaloneApp> app;
+};
 
-    app.moveTo({5, 5});
+TEST_F(StandaloneAtFullSize, ShowsTheValueOfTheKnobUnderThePointer)
+{
+    app->moveTo({5, 5});
     juce::Thread::sleep(300);
-    const auto before = app.screenshot();
+    const auto before = app->screenshot();
     ASSERT_TRUE(before.isValid());
     EXPECT_GT(darkShare(before), 0.5f);
 
-    const auto knob = app.onScreen(thresholdKnobCentre);
-    app.moveTo(knob);
+    const auto knob = app->onScreen(thresholdKnobCentre);
+    app->moveTo(knob);
     juce::Thread::sleep(500);
-    const auto hovering = app.screenshot();
+    const auto hovering = app->screenshot();
     ASSERT_EQ(hovering.getBounds(), before.getBounds());
 
     // The bubble: a patch of new pixels beside the knob, with light text on it.
-    const auto knobInWindow = knob - app.bounds.getPosition();
+    const auto knobInWindow = knob - app->bounds.getPosition();
     int changed = 0, lightText = 0;
     juce::Rectangle<int> changedArea;
     const juce::Image::BitmapData beforePixels(before, juce::Image::BitmapData::readOnly);
@@ -244,31 +254,25 @@ TEST(StandaloneWindow, RunsOnADisplayWithoutGlxThroughOpeningResizingAndClosing)
     EXPECT_EQ(app.waitForExit(), 0) << "the app ends normally when its window is closed";
 }
 
-TEST(StandaloneWindow, TheListenSwitchPutsItsWarningOverTheClipPicture)
+TEST_F(StandaloneAtFullSize, TheListenSwitchPutsItsWarningOverTheClipPicture)
 {
-    testing_support::VirtualDisplay display(true);
-    ASSERT_TRUE(display.isRunning()) << "Xvfb did not start";
-    testing_support::TemporaryHome home;
-    StandaloneApp app(display.getName(), home.folder);
-    ASSERT_TRUE(app.started);
-    ASSERT_TRUE(app.waitForWindow(editorBaseWidth)) << "no window at full size; it is " << app.editorWidth();
 
     const auto& area = main_panel_layout::visualiserArea;
     // In the screenshot, which is of the window.
     const auto picture =
-        juce::Rectangle<int>(app.onScreen(area.getTopLeft()), app.onScreen(area.getBottomRight())) -
-        app.bounds.getPosition();
+        juce::Rectangle<int>(app->onScreen(area.getTopLeft()), app->onScreen(area.getBottomRight())) -
+        app->bounds.getPosition();
     const auto warningPixels = [&]
     {
         return testing_support::countPixels(
-            app.screenshot(), picture,
+            app->screenshot(), picture,
             [](juce::Colour c) { return testing_support::showsColour(c, main_panel_layout::listenColour); });
     };
-    const auto listenSwitch = app.onScreen(main_panel_layout::listenSwitchArea.getCentre());
+    const auto listenSwitch = app->onScreen(main_panel_layout::listenSwitchArea.getCentre());
 
     EXPECT_EQ(warningPixels(), 0);
-    app.click(listenSwitch);
+    app->click(listenSwitch);
     EXPECT_GT(warningPixels(), 2000) << "the frame and the caption";
-    app.click(listenSwitch);
+    app->click(listenSwitch);
     EXPECT_EQ(warningPixels(), 0);
 }
