@@ -90,7 +90,7 @@ juce::String RenderOptions::usage()
            "                         --plot FOLDER: one picture per file, named after its output)\n"
            "  --delta PATH           also write what the clipper takes away: the input through the\n"
            "                         same filters minus the output, in the output's format (in a\n"
-           "                         batch, --delta FOLDER: NAME-delta beside each output's name)\n"
+           "                         batch, --delta FOLDER: one per file, NAME-zorozir-delta.wav)\n"
            "  --json-lines PATH      write each file's report as a line of JSON as soon as the file\n"
            "                         is done (- for standard output, the report then going to\n"
            "                         standard error): the lines of a batch split in parts join\n"
