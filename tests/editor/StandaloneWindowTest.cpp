@@ -104,6 +104,9 @@ public:
     void click(juce::Point<int> p)
     {
         moveTo(p);
+        // The pointer rests before the click, as a user's does: a press sent the instant the
+        // pointer lands is sometimes lost while the app is busy (seen under a sanitizer).
+        juce::Thread::sleep(300);
         x("xdotool click 1");
         juce::Thread::sleep(500);
     }
@@ -256,7 +259,6 @@ TEST(StandaloneWindow, RunsOnADisplayWithoutGlxThroughOpeningResizingAndClosing)
 
 TEST_F(StandaloneAtFullSize, TheListenSwitchPutsItsWarningOverTheClipPicture)
 {
-
     const auto& area = main_panel_layout::visualiserArea;
     // In the screenshot, which is of the window.
     const auto picture =
@@ -270,9 +272,23 @@ TEST_F(StandaloneAtFullSize, TheListenSwitchPutsItsWarningOverTheClipPicture)
     };
     const auto listenSwitch = app->onScreen(main_panel_layout::listenSwitchArea.getCentre());
 
+    // Polled for up to 10 s: under a sanitizer, beside other tests, the app may take a while to
+    // paint what a click changed.
+    const auto warningPixelsOnceSettled = [&](auto settled)
+    {
+        auto count = warningPixels();
+        for (int attempt = 0; attempt < 40 && !settled(count); ++attempt)
+        {
+            juce::Thread::sleep(250);
+            count = warningPixels();
+        }
+        return count;
+    };
+
     EXPECT_EQ(warningPixels(), 0);
     app->click(listenSwitch);
-    EXPECT_GT(warningPixels(), 2000) << "the frame and the caption";
+    EXPECT_GT(warningPixelsOnceSettled([](int count) { return count > 2000; }), 2000)
+        << "the frame and the caption";
     app->click(listenSwitch);
-    EXPECT_EQ(warningPixels(), 0);
+    EXPECT_EQ(warningPixelsOnceSettled([](int count) { return count == 0; }), 0);
 }
