@@ -255,7 +255,7 @@ void OstrelZorozirAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer,
                                           -1.0f, 1.0f, numSamples);
 
     if (dryPath)
-        takeDifference(chunk, numChannels, difference != nullptr ? difference : &differenceBuffer,
+        takeDifference(chunk, numChannels, difference != nullptr ? *difference : differenceBuffer,
                        difference != nullptr ? start : 0);
 
     outputMeter.pushSamples(chunk);
@@ -271,10 +271,10 @@ void OstrelZorozirAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer,
 }
 
 void OstrelZorozirAudioProcessor::takeDifference(const juce::AudioBuffer<float>& chunk, int numChannels,
-                                                 juce::AudioBuffer<float>* destination, int start)
+                                                 juce::AudioBuffer<float>& destination, int start)
 {
     for (int channel = 0; channel < numChannels; ++channel)
-        differenceChannels[(size_t) channel] = destination->getWritePointer(channel, start);
+        differenceChannels[(size_t) channel] = destination.getWritePointer(channel, start);
 
     oversampler.processDryDown(differenceChannels.data(), numChannels);
     for (int channel = 0; channel < numChannels; ++channel)

@@ -97,7 +97,7 @@ private:
     /** The input through the dry path minus the chunk's output, into destination from start;
         differenceChannels then point at it. */
     void takeDifference(const juce::AudioBuffer<float>& chunk, int numChannels,
-                        juce::AudioBuffer<float>* destination, int start);
+                        juce::AudioBuffer<float>& destination, int start);
     void followOutputEnvelope(const juce::AudioBuffer<float>& chunk, OutputAudioListener& listener);
     void passThroughBypassDelay(juce::AudioBuffer<float>& buffer, bool replaceWithDelayed);
     /** False, with the buffer silenced, before the first prepareToPlay; silences channels beyond

@@ -21,19 +21,15 @@ public:
     void addInput(const juce::AudioBuffer<float>& piece, int numFrames, CountClipped&& countClipped)
     {
         addPeaks(piece, numFrames, inputFramesSeen, inputPeak);
-        for (int start = 0; start < numFrames;)
-        {
-            const auto second = (size_t) ((inputFramesSeen + start) / framesPerSecond);
-            const auto count =
-                (int) juce::jmin((juce::int64)(numFrames - start),
-                                 (juce::int64)(second + 1) * framesPerSecond - (inputFramesSeen + start));
-            if (clippedPerSecond.size() <= second)
-                clippedPerSecond.resize(second + 1, 0.0f);
-            clippedPerSecond[second] += (float) countClipped(piece, start, count);
-            samplesPerSecond.resize(clippedPerSecond.size(), 0.0f);
-            samplesPerSecond[second] += (float) (count * piece.getNumChannels());
-            start += count;
-        }
+        forEachSpan(inputFramesSeen, numFrames, framesPerSecond,
+                    [&](size_t second, int start, int count)
+                    {
+                        if (clippedPerSecond.size() <= second)
+                            clippedPerSecond.resize(second + 1, 0.0f);
+                        clippedPerSecond[second] += (float) countClipped(piece, start, count);
+                        samplesPerSecond.resize(clippedPerSecond.size(), 0.0f);
+                        samplesPerSecond[second] += (float) (count * piece.getNumChannels());
+                    });
         inputFramesSeen += numFrames;
     }
 
@@ -51,6 +47,22 @@ public:
     std::vector<float> clippedPerSecond, samplesPerSecond; // their ratio is the share clipped
 
 private:
+    /** Cuts the frames [framesBefore, framesBefore + numFrames) of the render at every multiple of
+        spanLength and calls visit(span index, start within the piece, count) for each part. */
+    template <typename Visit>
+    static void forEachSpan(juce::int64 framesBefore, int numFrames, juce::int64 spanLength, Visit&& visit)
+    {
+        for (int start = 0; start < numFrames;)
+        {
+            const auto span = (size_t) ((framesBefore + start) / spanLength);
+            const auto count =
+                (int) juce::jmin((juce::int64)(numFrames - start),
+                                 (juce::int64)(span + 1) * spanLength - (framesBefore + start));
+            visit(span, start, count);
+            start += count;
+        }
+    }
+
     void addPeaks(const juce::AudioBuffer<float>& piece, int numFrames, juce::int64 framesBefore,
                   std::vector<float>& peaks) const;
 
