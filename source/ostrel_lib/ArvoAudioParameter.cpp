@@ -1,6 +1,7 @@
 #include "ArvoAudioParameter.h"
 
 #include "ListenerWalk.h"
+#include "NumberText.h"
 #include "PopupDisplayComponent.h"
 
 namespace ostrel
@@ -120,7 +121,7 @@ bool ArvoAudioParameter::readLeadingNumber(const juce::String& text, double& num
     if (!juce::CharacterFunctions::isDigit(*p))
         return false;
 
-    number = trimmed.getDoubleValue();
+    number = readDouble(trimmed);
     return std::isfinite(number);
 }
 

@@ -1,5 +1,6 @@
 #include "ArvoAudioProcessor.h"
 
+#include "NumberText.h"
 #include "StateDocumentParser.h"
 
 namespace ostrel
@@ -136,7 +137,7 @@ void ArvoAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
     auto sizeFrom = [this](const char* name)
     {
         auto* stringParameter = state.findStringParameter(name);
-        return stringParameter != nullptr ? stringParameter->value.getIntValue() : 0;
+        return stringParameter != nullptr ? readInt(stringParameter->value) : 0;
     };
     uiWidth = sizeFrom("UIWidth");
     uiHeight = sizeFrom("UIHeight");

@@ -1,5 +1,7 @@
 #include "ArvoAudioProcessorEditor.h"
 
+#include "NumberText.h"
+
 namespace ostrel
 {
 
@@ -84,15 +86,14 @@ juce::Rectangle<int> ArvoAudioProcessorEditor::initialSize()
         {
             // A scale that does not parse, is not positive or not finite gives the default;
             // any other is kept within the corner's limits.
-            const auto stored = sizeFile->getDoubleAttribute("scale", 0.5);
+            const auto stored = doubleAttribute(*sizeFile, "scale", 0.5);
             scale = (stored > 0.0 && std::isfinite(stored)) ? juce::jlimit(0.25, 1.0, stored) : 0.5;
             return {(int) (baseWidth * scale), (int) (baseHeight * scale)};
         }
 
-        const auto width =
-            juce::jlimit(minimumWidth, baseWidth, sizeFile->getIntAttribute("width", baseWidth));
+        const auto width = juce::jlimit(minimumWidth, baseWidth, intAttribute(*sizeFile, "width", baseWidth));
         const auto height =
-            juce::jlimit(baseHeight / 4, baseHeight, sizeFile->getIntAttribute("height", baseHeight));
+            juce::jlimit(baseHeight / 4, baseHeight, intAttribute(*sizeFile, "height", baseHeight));
         scale = (double) ((float) width / (float) baseWidth);
         return {width, height};
     }

@@ -1,5 +1,7 @@
 #include "BoundedBase64.h"
 
+#include "NumberText.h"
+
 namespace ostrel
 {
 
@@ -14,7 +16,7 @@ bool decodeBase64Bounded(const juce::String& text, juce::MemoryBlock& result)
         return false;
 
     // Each base-64 character carries six bits.
-    const auto declared = sizeText.getLargeIntValue();
+    const auto declared = readInt64(sizeText);
     const auto available = (juce::int64)(text.length() - dot - 1) * 6 / 8;
     if (declared > available)
         return false;

@@ -1,6 +1,7 @@
 #include "EffectRackOrder.h"
 
 #include "ListenerWalk.h"
+#include "NumberText.h"
 
 namespace ostrel
 {
@@ -20,9 +21,9 @@ void EffectRackOrder::setFromItems(const juce::StringArray& items)
         for (int i = 0; i < count; ++i)
         {
             if (i < order.size())
-                order.set(i, items[i].getIntValue());
+                order.set(i, readInt(items[i]));
             else
-                order.add(items[i].getIntValue());
+                order.add(readInt(items[i]));
         }
         for (int i = count; i < order.size(); ++i)
             order.set(i, i);

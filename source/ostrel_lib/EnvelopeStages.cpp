@@ -1,6 +1,7 @@
 #include "EnvelopeStages.h"
 
 #include "ListenerWalk.h"
+#include "NumberText.h"
 
 namespace ostrel
 {
@@ -36,8 +37,7 @@ void EnvelopeStages::applyElement(const juce::XmlElement& element)
     curveTypes.clearQuick();
     curves.clearQuick();
 
-    auto integer = [&element](const char* attribute)
-    { return element.getStringAttribute(attribute).getIntValue(); };
+    auto integer = [&element](const char* attribute) { return intAttribute(element, attribute); };
     loopStart = integer("LoopStart");
     loopEnd = integer("LoopEnd");
     sustainOn = element.getBoolAttribute("SustainOn", false);
@@ -50,13 +50,13 @@ void EnvelopeStages::applyElement(const juce::XmlElement& element)
     source = integer("Source");
 
     for (const auto& item : splitList(element.getStringAttribute("times")))
-        times.add((float) item.getDoubleValue());
+        times.add((float) readDouble(item));
     for (const auto& item : splitList(element.getStringAttribute("amps")))
-        amps.add((float) item.getDoubleValue());
+        amps.add((float) readDouble(item));
     for (const auto& item : splitList(element.getStringAttribute("curves")))
-        curves.add((float) item.getDoubleValue());
+        curves.add((float) readDouble(item));
     for (const auto& item : splitList(element.getStringAttribute("curveTypes")))
-        curveTypes.add(item.getIntValue());
+        curveTypes.add(readInt(item));
 
     if (mode >= 0 && mode <= 3)
     {

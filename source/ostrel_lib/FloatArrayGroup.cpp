@@ -1,5 +1,7 @@
 #include "FloatArrayGroup.h"
 
+#include "NumberText.h"
+
 namespace ostrel
 {
 
@@ -13,7 +15,7 @@ void FloatArrayGroup::rebuildFrom(const juce::XmlElement& element)
 {
     members.clear();
 
-    const auto count = element.getStringAttribute("size").getIntValue();
+    const auto count = intAttribute(element, "size");
     if (count < 1)
         return;
 

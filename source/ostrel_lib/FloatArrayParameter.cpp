@@ -1,6 +1,7 @@
 #include "FloatArrayParameter.h"
 
 #include "ListenerWalk.h"
+#include "NumberText.h"
 
 namespace ostrel
 {
@@ -34,7 +35,7 @@ void FloatArrayParameter::setFromString(const juce::String& text)
     items.addTokens(text, ",", "");
     const auto count = juce::jmin(items.size(), size);
     for (int i = 0; i < count; ++i)
-        values[i] = isFloat ? (float) items[i].getDoubleValue() : (float) items[i].getIntValue() * 0.01f;
+        values[i] = isFloat ? (float) readDouble(items[i]) : (float) readInt(items[i]) * 0.01f;
 
     walkLastFirst(listeners, [this](Listener& l) { l.floatArrayChanged(*this); });
 }

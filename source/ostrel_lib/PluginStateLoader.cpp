@@ -1,5 +1,6 @@
 #include "ArvoAudioProcessor.h"
 #include "ListenerWalk.h"
+#include "NumberText.h"
 #include "PluginState.h"
 
 namespace ostrel
@@ -14,7 +15,7 @@ void PluginState::updateStateFromXML(juce::XmlElement* document, bool)
 
     presetName = document->getStringAttribute("preset");
     bankName = document->getStringAttribute("bank");
-    loadedPresetVersion = document->getStringAttribute("PresetVersion").getIntValue();
+    loadedPresetVersion = intAttribute(*document, "PresetVersion");
 
     for (auto* envelope : envelopeStages)
         if (auto* element = document->getChildByName(envelope->name))
@@ -70,7 +71,7 @@ void PluginState::applyParameters(const juce::XmlElement& document)
     {
         // A parameter missing from the document goes back to its default.
         auto value = document.hasAttribute(parameter->parameterID)
-                         ? (float) document.getDoubleAttribute(parameter->parameterID)
+                         ? (float) readDouble(document.getStringAttribute(parameter->parameterID))
                          : parameter->getDefaultValue();
         // "nan", "inf" or a number beyond float range in a document is no value at all, and a
         // value beyond the ends is the end, as for a host's value.

@@ -4,6 +4,7 @@
 
 #include "BoundedBase64.h"
 #include "ListenerWalk.h"
+#include "NumberText.h"
 
 namespace ostrel
 {
@@ -160,14 +161,13 @@ void SampleRecord::loadElement(const juce::XmlElement& element)
         return;
 
     // The document's length is trusted only as far as the decoded audio reaches.
-    const auto declaredLength = element.getStringAttribute("Length").getIntValue();
+    const auto declaredLength = intAttribute(element, "Length");
     length = (int) juce::jlimit((juce::int64) 0, reader->lengthInSamples, (juce::int64) declaredLength);
     fileName = element.getStringAttribute("FileName");
-    loopStart = element.getStringAttribute("LoopStart").getIntValue();
-    loopEnd =
-        element.hasAttribute("LoopEnd") ? element.getStringAttribute("LoopEnd").getIntValue() : length - 1;
-    rootNote = element.getDoubleAttribute("SampleKeyNote", 60.0);
-    bpm = element.getDoubleAttribute("BPM", 120.0);
+    loopStart = intAttribute(element, "LoopStart");
+    loopEnd = intAttribute(element, "LoopEnd", length - 1);
+    rootNote = doubleAttribute(element, "SampleKeyNote", 60.0);
+    bpm = doubleAttribute(element, "BPM", 120.0);
     key = element.getStringAttribute("Key", "---");
     scale = element.getStringAttribute("Scale", "---");
     sampleRate = reader->sampleRate;
@@ -180,7 +180,7 @@ void SampleRecord::loadElement(const juce::XmlElement& element)
             const juce::ScopedLock lock(slicePoints.getLock());
             slicePoints.clearQuick();
             for (const auto& point : points)
-                slicePoints.add(point.getDoubleValue());
+                slicePoints.add(readDouble(point));
         }
 
         const auto sliceData = element.getStringAttribute("SliceData");
@@ -192,19 +192,17 @@ void SampleRecord::loadElement(const juce::XmlElement& element)
             {
                 auto& slice = slices.getReference(s);
                 const auto* item = items.begin() + s * 8;
-                slice.start = (float) item[0].getDoubleValue();
-                slice.end = (float) item[1].getDoubleValue();
-                slice.enabled = item[2].getIntValue() != 0;
-                slice.reversed = item[3].getIntValue() != 0;
-                slice.gain = item[4].getDoubleValue();
-                slice.pitch = item[5].getDoubleValue();
-                slice.note = item[6].getIntValue();
+                slice.start = (float) readDouble(item[0]);
+                slice.end = (float) readDouble(item[1]);
+                slice.enabled = readInt(item[2]) != 0;
+                slice.reversed = readInt(item[3]) != 0;
+                slice.gain = readDouble(item[4]);
+                slice.pitch = readDouble(item[5]);
+                slice.note = readInt(item[6]);
             }
         }
-        sliceStartIndex = element.getStringAttribute("SliceStartIndex").getIntValue();
-        sliceEndIndex = element.hasAttribute("SliceEndIndex")
-                            ? element.getStringAttribute("SliceEndIndex").getIntValue()
-                            : slicePoints.size() - 1;
+        sliceStartIndex = intAttribute(element, "SliceStartIndex");
+        sliceEndIndex = intAttribute(element, "SliceEndIndex", slicePoints.size() - 1);
     }
 
     audio = std::make_unique<juce::AudioBuffer<float>>(2, length);

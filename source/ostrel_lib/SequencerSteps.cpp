@@ -1,6 +1,7 @@
 #include "SequencerSteps.h"
 
 #include "ListenerWalk.h"
+#include "NumberText.h"
 
 namespace ostrel
 {
@@ -28,7 +29,7 @@ juce::String SequencerSteps::getStepsAsString() const
 
 void SequencerSteps::applyElement(const juce::XmlElement& element)
 {
-    version = element.hasAttribute("Version") ? element.getStringAttribute("Version").getIntValue() : 1;
+    version = intAttribute(element, "Version", 1);
 
     {
         const juce::ScopedLock scopedLock(lock);
@@ -37,20 +38,20 @@ void SequencerSteps::applyElement(const juce::XmlElement& element)
         items.addTokens(element.getStringAttribute("Seq"), ",", "");
         const auto itemsPerStep = version == 2 ? 4 : 3;
         for (int i = 0; i + itemsPerStep <= items.size(); i += itemsPerStep)
-            addStep(items[i].getIntValue(), items[i + 1].getIntValue(), (float) items[i + 2].getDoubleValue(),
-                    itemsPerStep == 4 && items[i + 3].getIntValue() != 0);
+            addStep(readInt(items[i]), readInt(items[i + 1]), (float) readDouble(items[i + 2]),
+                    itemsPerStep == 4 && readInt(items[i + 3]) != 0);
     }
 
     if (element.hasAttribute("Speed"))
-        speed = element.getDoubleAttribute("Speed");
+        speed = doubleAttribute(element, "Speed");
     if (element.hasAttribute("Steps"))
-        numSteps = element.getStringAttribute("Steps").getIntValue();
+        numSteps = intAttribute(element, "Steps");
     if (element.hasAttribute("ArpMode"))
-        arpMode = element.getStringAttribute("ArpMode").getIntValue();
+        arpMode = intAttribute(element, "ArpMode");
     if (element.hasAttribute("Name"))
         name = element.getStringAttribute("Name");
     if (element.hasAttribute("Human"))
-        humanise = element.getStringAttribute("Human").getIntValue() != 0;
+        humanise = intAttribute(element, "Human") != 0;
 
     walkLastFirst(listeners, [](Listener& l) { l.sequencerChanged(); });
 }

@@ -2,6 +2,7 @@
 
 #include "BoundedBase64.h"
 #include "ListenerWalk.h"
+#include "NumberText.h"
 
 namespace ostrel
 {
@@ -75,7 +76,7 @@ void WavetableSource::applyDocument(const juce::XmlElement& document, const juce
 
         displayName = element->getStringAttribute("name");
         const auto wholeFloats = (int) juce::jmin((size_t) maximumValues, bytes.getSize() / sizeof(float));
-        const auto declared = element->getStringAttribute("size").getIntValue();
+        const auto declared = intAttribute(*element, "size");
         setTableData(static_cast<const float*>(bytes.getData()), juce::jlimit(0, wholeFloats, declared));
         sendChangeMessage();
         return;

@@ -61,6 +61,8 @@ TEST_F(EditorFixture, InitialSizeFromStoredSizeFileOrTheScreen)
         {"<GUISize scale=\"0\"/>", 0, 0, 550},
         {"<GUISize scale=\"-2\"/>", 0, 0, 550},
         {"<GUISize scale=\"inf\"/>", 0, 0, 550},
+        {"<GUISize scale=\"1e999999999999\"/>", 0, 0, 550},
+        {"<GUISize scale=\"0.00e0000400000000000\"/>", 0, 0, 550},
         {"<GUISize scale=\"5\"/>", 0, 0, 1100},
         {"<GUISize scale=\"0.1\"/>", 0, 0, 275},
         {nullptr, 100000, 52000, 1100},

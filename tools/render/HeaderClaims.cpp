@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "NumberText.h"
+
 namespace
 {
 /** The number right after the first occurrence of marker in line, if it is there. */
@@ -13,7 +15,7 @@ bool numberAfter(const std::string& line, const char* marker, juce::int64& numbe
     const juce::String rest(line.substr(at + std::char_traits<char>::length(marker)));
     if (!juce::CharacterFunctions::isDigit(rest[0]))
         return false;
-    number = rest.getLargeIntValue();
+    number = ostrel::readInt64(rest);
     return true;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "RenderOptions.h"
 
+#include "NumberText.h"
 #include "PathChecks.h"
 
 namespace
@@ -7,9 +8,9 @@ namespace
 bool readNumber(const juce::String& text, float& number)
 {
     const auto trimmed = text.trim();
-    if (trimmed.isEmpty() || !trimmed.containsOnly("0123456789+-.eE"))
+    if (!ostrel::isDecimalNumber(trimmed))
         return false;
-    number = trimmed.getFloatValue();
+    number = (float) ostrel::readDouble(trimmed);
     return std::isfinite(number);
 }
 
@@ -32,9 +33,8 @@ bool readWholeNumber(const juce::String& name, const juce::String& value, int lo
                      juce::String& error)
 {
     const auto trimmed = value.trim();
-    const auto number = trimmed.getLargeIntValue();
-    if (trimmed.isEmpty() || !trimmed.containsOnly("0123456789") || trimmed.length() > 9 || number < low ||
-        number > high)
+    const auto number = ostrel::readInt64(trimmed);
+    if (trimmed.isEmpty() || !trimmed.containsOnly("0123456789") || number < low || number > high)
     {
         error = name + " takes a whole number from " + juce::String(low) + " to " + juce::String(high) +
                 ", not '" + value + "'";

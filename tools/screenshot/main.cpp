@@ -8,6 +8,7 @@
 #include <juce_events/juce_events.h>
 
 #include "DemoSignal.h"
+#include "NumberText.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "ZorozirParameters.h"
@@ -69,7 +70,7 @@ int main(int argc, char** argv)
             return 0;
         }
         if (argument == "--seconds" && i + 1 < argc)
-            seconds = juce::String(argv[++i]).getDoubleValue();
+            seconds = ostrel::readDouble(argv[++i]);
         else if (argument.startsWith("-"))
             return fail("unknown option " + argument + " (see --help)");
         else
