@@ -42,23 +42,11 @@ TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/sa
 stage "build: fuzz targets (clang, libFuzzer with address and undefined-behaviour sanitizers)"
 CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DOSTREL_FUZZ=ON -- state_block_fuzzer audio_input_fuzzer
 
-# Each target writes real examples as seeds when asked, then libFuzzer mutates them; the whole log
-# on a finding (the stack trace is at its start), its summary otherwise.
-fuzz() {
-  local target="$1" max_len="$2" work="build-fuzz/$1"
-  stage "fuzzing $target for ${OSTREL_FUZZ_SECONDS:-60} s"
-  rm -rf "$work" && mkdir -p "$work/seeds" "$work/corpus"
-  OSTREL_FUZZ_SEED_DIR="$work/seeds" "build-fuzz/tests/fuzz/$target" -runs=0 >/dev/null 2>&1
-  if ! LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0" \
-    "build-fuzz/tests/fuzz/$target" -max_total_time="${OSTREL_FUZZ_SECONDS:-60}" -max_len="$max_len" \
-    -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" \
-    "$work/corpus" "$work/seeds" >"$work/fuzz.log" 2>&1; then
-    cat "$work/fuzz.log"
-    exit 1
-  fi
-  tail -n 6 "$work/fuzz.log"
-}
-fuzz state_block_fuzzer 65536
-fuzz audio_input_fuzzer 65536
+# A fixed number of runs from a fixed seed each, starting from real examples and every input a
+# fuzzer ever found (scripts/fuzz.sh says more, and reruns a failed search).
+for target in state_block_fuzzer audio_input_fuzzer; do
+  stage "fuzzing $target"
+  bash scripts/fuzz.sh "$target"
+done
 
 stage "done"
