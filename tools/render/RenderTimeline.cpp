@@ -2,8 +2,9 @@
 
 RenderTimeline::RenderTimeline(double sampleRate, juce::int64 expectedFrames, int stretches)
     : rate(sampleRate)
-    , framesPerStretch(
-          juce::jmax((juce::int64) 1, (expectedFrames + stretches - 1) / juce::jmax(1, stretches)))
+    // Rounded up without adding first: a damaged header may claim up to the largest int64.
+    , framesPerStretch(juce::jmax((juce::int64) 1, expectedFrames / juce::jmax(1, stretches) +
+                                                       (expectedFrames % juce::jmax(1, stretches) != 0)))
     , framesPerSecond(juce::jmax((juce::int64) 1, (juce::int64) std::lround(sampleRate)))
 {
 }
