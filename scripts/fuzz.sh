@@ -54,5 +54,8 @@ if [ -n "$found" ]; then
   echo "rerun that input:     LSAN_OPTIONS=$LSAN_OPTIONS setarch $(uname -m) -R $binary $found"
   echo "keep it as a fixture: cp $found $findings/"
 fi
-echo "rerun the search:     OSTREL_FUZZ_SEED=$seed bash scripts/fuzz.sh $target"
+settings="OSTREL_FUZZ_SEED=$seed"
+if [ -n "${OSTREL_FUZZ_RUNS:-}" ]; then settings+=" OSTREL_FUZZ_RUNS=$OSTREL_FUZZ_RUNS"; fi
+if [ -n "${OSTREL_FUZZ_SECONDS:-}" ]; then settings+=" OSTREL_FUZZ_SECONDS=$OSTREL_FUZZ_SECONDS"; fi
+echo "rerun the search:     $settings bash scripts/fuzz.sh $target"
 exit 1
