@@ -54,6 +54,8 @@ if [ -n "$found" ]; then
   echo "rerun that input:     LSAN_OPTIONS=$LSAN_OPTIONS setarch $(uname -m) -R $binary $found"
   echo "keep it as a fixture: cp $found $findings/"
 fi
+# With seed 0 libFuzzer chose one and logged it.
+if [ "$seed" = 0 ]; then seed=$(grep -m 1 -o 'Seed: [0-9]*' "$work/fuzz.log" | cut -d ' ' -f 2 || echo 0); fi
 settings="OSTREL_FUZZ_SEED=$seed"
 if [ -n "${OSTREL_FUZZ_RUNS:-}" ]; then settings+=" OSTREL_FUZZ_RUNS=$OSTREL_FUZZ_RUNS"; fi
 if [ -n "${OSTREL_FUZZ_SECONDS:-}" ]; then settings+=" OSTREL_FUZZ_SECONDS=$OSTREL_FUZZ_SECONDS"; fi
