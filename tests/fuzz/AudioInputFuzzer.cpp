@@ -11,8 +11,10 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
+#include <ogg/ogg.h>
 #include <sndfile.h>
 
 #include "AudioFileOpener.h"
@@ -31,6 +33,35 @@ struct SeedFormat
     bool withMetadata;
 };
 
+/** libsndfile numbers each Ogg stream from the clock; one fixed number, with each page's checksum
+    made again, keeps the seeds the same in every run. */
+void fixOggSerialNumbers(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData(bytes))
+        return;
+    auto* data = static_cast<unsigned char*>(bytes.getData());
+    const auto size = bytes.getSize();
+    constexpr size_t fixedHeaderBytes = 27, serialAt = 14, segmentCountAt = 26;
+    for (size_t page = 0; page + fixedHeaderBytes <= size && std::memcmp(data + page, "OggS", 4) == 0;)
+    {
+        const size_t headerBytes = fixedHeaderBytes + data[page + segmentCountAt];
+        if (page + headerBytes > size)
+            return;
+        size_t bodyBytes = 0;
+        for (size_t segment = page + fixedHeaderBytes; segment < page + headerBytes; ++segment)
+            bodyBytes += data[segment];
+        if (page + headerBytes + bodyBytes > size)
+            return;
+
+        std::memcpy(data + page + serialAt, "OSTR", 4);
+        ogg_page header{data + page, (long) headerBytes, data + page + headerBytes, (long) bodyBytes};
+        ogg_page_checksum_set(&header);
+        page += headerBytes + bodyBytes;
+    }
+    file.replaceWithData(data, size);
+}
+
 void writeSeed(const juce::File& folder, const SeedFormat& seed)
 {
     SF_INFO info{};
@@ -40,6 +71,8 @@ void writeSeed(const juce::File& folder, const SeedFormat& seed)
     auto* file = sf_open(folder.getChildFile(seed.name).getFullPathName().toRawUTF8(), SFM_WRITE, &info);
     if (file == nullptr)
         return;
+    // A float file's PEAK chunk records when it was written.
+    sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     if (seed.withMetadata)
     {
         sf_set_string(file, SF_STR_TITLE, "Seed");
@@ -51,6 +84,8 @@ void writeSeed(const juce::File& folder, const SeedFormat& seed)
         frames[i] = 0.8f * std::sin(0.05f * (float) i);
     sf_writef_float(file, frames.data(), 300);
     sf_close(file);
+    if ((seed.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG)
+        fixOggSerialNumbers(folder.getChildFile(seed.name));
 }
 
 void writeSeeds(const juce::File& folder)
