@@ -138,3 +138,30 @@ TEST_F(RenderToolFixture, DamagedFilesInABatchFailAloneAndTheRestRender)
     EXPECT_EQ(json["files"].getArray()->size(), inputs);
     EXPECT_EQ((int) json["summary"]["failed"], inputs - 2);
 }
+
+TEST_F(RenderToolFixture, WhatTheDecodersPrintStaysOffTheTerminalUnlessAskedFor)
+{
+    // An MP3 with a stretch cut out of its frames: the MP3 decoder notes the bad header and its
+    // resync on standard error by itself.
+    ASSERT_TRUE(sndfile_testing::writeFile(file("whole.mp3"), sine(2, 48000, 48000, 440.0, -12.0), 48000,
+                                           SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III));
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(file("whole.mp3").loadFileAsData(bytes));
+    ASSERT_GT(bytes.getSize(), 4000u);
+    bytes.removeSection(2000, 417);
+    ASSERT_TRUE(file("cut.mp3").replaceWithData(bytes.getData(), bytes.getSize()));
+
+    const auto quiet = runTool({"cut.mp3", "-o", "out.wav", "--allow-truncated"}, folder);
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.output;
+    for (const auto& line : juce::StringArray::fromLines(quiet.output.trim()))
+    {
+        if (!line.startsWith("Ostrel Zorozir render") && !line.startsWith("  "))
+        {
+            EXPECT_TRUE(line.startsWith("ostrel-render: ")) << "a line the tool did not write: " << line;
+        }
+    }
+
+    const auto verbose = runTool({"cut.mp3", "-o", "out.wav", "--allow-truncated", "--verbose"}, folder);
+    EXPECT_EQ(verbose.exitCode, 0) << verbose.output;
+    EXPECT_TRUE(verbose.output.containsIgnoreCase("resync")) << verbose.output;
+}

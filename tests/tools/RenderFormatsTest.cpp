@@ -2,6 +2,7 @@
 // rendered, and the output's format, bits, dither and metadata are what was asked for.
 #include <gtest/gtest.h>
 
+#include "ProgrammeMeter.h"
 #include "RenderToolFixture.h"
 #include "SndfileTestFiles.h"
 
@@ -170,5 +171,83 @@ TEST_F(RenderToolFixture, MetadataPassesToFormatsThatHoldIt)
         const auto written = readFile(file(output));
         for (const auto& [field, text] : strings)
             EXPECT_EQ(written.strings.count(field) ? written.strings.at(field) : "", text) << output;
+    }
+}
+
+TEST_F(RenderToolFixture, LossyOutputsAreEncodedAndMeasuredAsDecoded)
+{
+    // The built-in demo: transients driven into the clipper, so the output sits at full scale,
+    // where encoding overshoots, and its shape tells one lag from another.
+    ASSERT_EQ(runTool({"-o", "rendered.wav", "--float"}, folder).exitCode, 0);
+    const auto rendered = readFile(file("rendered.wav"));
+
+    // The lag, in samples, at which the decoded audio best matches the render: found roughly on a
+    // short stretch, then exactly on four seconds (a short stretch of coarse Opus can be a sample
+    // off).
+    auto bestLag = [&](const juce::AudioBuffer<float>& decoded)
+    {
+        auto bestWithin = [&](int low, int high, int length)
+        {
+            int best = low;
+            double bestSum = -1.0e300;
+            for (int lag = low; lag <= high; ++lag)
+            {
+                double sum = 0.0;
+                for (int i = rate; i < rate + length; ++i)
+                    sum += (double) rendered.audio.getSample(0, i) * decoded.getSample(0, i + lag);
+                if (sum > bestSum)
+                    std::tie(best, bestSum) = std::pair{lag, sum};
+            }
+            return best;
+        };
+        const auto rough = bestWithin(-1200, 1200, 8192);
+        return bestWithin(rough - 3, rough + 3, 4 * rate);
+    };
+
+    struct Case
+    {
+        juce::StringArray arguments;
+        const char* written;
+        int format;
+        const char* described;
+    };
+    const Case cases[] = {
+        {{"-o", "out.mp3"},
+         "out.mp3",
+         SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III,
+         "MP3, quality 10 of 10, 32"},
+        {{"-o", "out.ogg"}, "out.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "Ogg Vorbis, quality 8 of 10"},
+        {{"-o", "out.opus"}, "out.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, "Opus, quality 5 of 10"},
+        {{"-o", "delivery", "--format", "opus", "--quality", "2"},
+         "delivery",
+         SF_FORMAT_OGG | SF_FORMAT_OPUS,
+         "Opus, quality 2 of 10"},
+    };
+    for (const auto& c : cases)
+    {
+        auto arguments = c.arguments;
+        arguments.addArray({"--json", "report.json"});
+        const auto run = runTool(arguments, folder);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(run.output.contains(c.described)) << run.output;
+        EXPECT_TRUE(run.output.contains("output measured as decoded")) << run.output;
+
+        const auto decoded = readFile(file(c.written));
+        EXPECT_EQ(decoded.info.format & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMASK), c.format) << c.written;
+        EXPECT_EQ(decoded.info.frames, rendered.info.frames)
+            << c.written << ": the encoder's delay is left out";
+        EXPECT_EQ(bestLag(decoded.audio), 0) << c.written;
+
+        // The report's output figures are the decoded file's.
+        ProgrammeMeter meter(decoded.info.channels, decoded.info.samplerate);
+        meter.add(decoded.audio, 0, decoded.audio.getNumSamples());
+        const auto expected = meter.result();
+        const auto json = juce::JSON::parse(file("report.json"));
+        const auto& report = json["files"][0];
+        EXPECT_EQ(report["outputMeasuredAs"].toString(), "decoded");
+        EXPECT_NEAR((double) report["outputLoudness"]["truePeakDbtp"], expected.truePeakDbtp, 1.0e-9)
+            << c.written;
+        EXPECT_NEAR((double) report["outputLoudness"]["integratedLufs"], expected.integratedLufs, 1.0e-9)
+            << c.written;
     }
 }

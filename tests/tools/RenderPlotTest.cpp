@@ -89,7 +89,7 @@ TEST_F(RenderToolFixture, ABatchDrawsOnePictureNamedAfterEachOutput)
     };
     const Case cases[] = {
         {{"a.wav", "--plot", "a.jpg"}, "--plot draws a PNG picture: name it NAME.png, or name a folder"},
-        {{"a.wav", "-o", "same.png", "--plot", "same.png"},
+        {{"a.wav", "-o", "same.png", "--format", "wav", "--plot", "same.png"},
          "the picture and the output would be the same file"},
         {{"a.wav", "--plot"}, "--plot needs a value"},
     };

@@ -3,6 +3,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include "DemoSignal.h"
+#include "FactoryPresets.h"
 #include "RenderToolFixture.h"
 
 using namespace render_tool_testing;
@@ -70,6 +71,7 @@ TEST_F(RenderToolFixture, BadArgumentsAndFilesFailWithOneLine)
         const char* message;
     };
     folder.getChildFile("noise.wav").replaceWithText("not audio at all");
+    writeAudioFile(file("cd.wav"), sine(2, 4410, 44100, 440.0, -6.0), 44100);
     const Case cases[] = {
         {{"--threshold", "3"}, 2, "--threshold takes a number from -10 to 0"},
         {{"--saturate", "maybe"}, 2, "--saturate takes on or off"},
@@ -87,7 +89,16 @@ TEST_F(RenderToolFixture, BadArgumentsAndFilesFailWithOneLine)
         {{"-o", ""}, 2, "-o needs a value"},
         {{"noise.wav", "--json", "noise.wav"}, 2, "would overwrite the input"},
         {{"a.wav", "b.wav", "--save-state", "s.xml"}, 2, "--save-state takes a single input"},
-        {{"--format", "mp3"}, 2, "--format takes wav, flac, aiff or w64"},
+        {{"--format", "aac"}, 2, "--format takes wav, flac, aiff, w64, mp3, ogg or opus"},
+        {{"-o", "x.txt"}, 2, "cannot tell the format from the name"},
+        {{"-o", "x"}, 2, "cannot tell the format from the name"},
+        {{"-o", "x.mp3", "--bits", "16"}, 2, "--bits, --float and --dither are for WAV"},
+        {{"-o", "x.ogg", "--dither", "none"}, 2, "--bits, --float and --dither are for WAV"},
+        {{"-o", "x.flac", "--quality", "5"}, 2, "--quality is for MP3, Ogg Vorbis and Opus, not FLAC"},
+        {{"--quality", "11"}, 2, "--quality takes a whole number from 0 to 10"},
+        {{"cd.wav", "-o", "x.opus"}, 1, "Opus cannot hold audio at 44100 Hz"},
+        {{"cd.wav", "-o", "x.mp3"}, 0, ""},
+        {{"--preset", "loudest"}, 2, "no preset is named 'loudest'"},
         {{"--bits", "20"}, 2, "--bits takes 16, 24, 32 or 32f"},
         {{"--dither", "shaped"}, 2, "--dither takes tpdf or none"},
         {{"-o", "x.flac", "--bits", "32f"}, 2, "FLAC holds 16 or 24 bits"},
@@ -97,10 +108,15 @@ TEST_F(RenderToolFixture, BadArgumentsAndFilesFailWithOneLine)
     {
         const auto run = runTool(c.arguments, folder);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.joinIntoString(" ");
+        if (c.exitCode == 0)
+            continue;
         EXPECT_TRUE(run.output.startsWith("ostrel-render: ")) << run.output;
         EXPECT_TRUE(run.output.contains(c.message)) << run.output;
         EXPECT_EQ(run.output.trim().indexOfChar('\n'), -1) << "one line: " << run.output;
     }
+
+    for (const auto* refused : {"x.txt", "x", "x.opus"})
+        EXPECT_FALSE(file(refused).exists()) << refused << ": refused before any work";
 
     const auto help = runTool({"--help"}, folder);
     EXPECT_EQ(help.exitCode, 0);
@@ -131,4 +147,35 @@ TEST_F(RenderToolFixture, StateDocumentsInAndOut)
     const auto bad = runTool({"tone.wav", "--load-state", "bad.xml"}, folder);
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_TRUE(bad.output.contains("not a PluginState document")) << bad.output;
+}
+
+TEST_F(RenderToolFixture, PresetsStartTheSettingsAndOptionsOverrideThem)
+{
+    const auto list = runTool({"--list-presets"}, folder);
+    EXPECT_EQ(list.exitCode, 0);
+    for (const auto& preset : factory_presets::all)
+        EXPECT_TRUE(list.output.contains(preset.name)) << list.output;
+
+    writeAudioFile(file("tone.wav"), sine(2, 4800, 48000.0, 440.0, -6.0), 48000.0);
+    const auto run =
+        runTool({"tone.wav", "--preset", "drum BUS", "--threshold", "-6", "--json", "r.json"}, folder);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.output.contains("preset:         Drum bus")) << run.output;
+    const auto report = juce::JSON::parse(file("r.json"))["files"][0];
+    EXPECT_EQ(report["preset"].toString(), "Drum bus");
+    const auto& drumBus = *factory_presets::find("Drum bus");
+    const auto& settings = report["settings"];
+    EXPECT_FLOAT_EQ((float) (double) settings["thresholdDb"], -6.0f) << "the option given wins";
+    EXPECT_FLOAT_EQ((float) (double) settings["gainDb"], drumBus.gainDb);
+    EXPECT_FLOAT_EQ((float) (double) settings["positiveDrive"], drumBus.positiveDrive);
+    EXPECT_FLOAT_EQ((float) (double) settings["negativeDrive"], drumBus.negativeDrive);
+    EXPECT_EQ((bool) settings["saturate"], drumBus.saturate);
+}
+
+TEST_F(RenderToolFixture, VersionNamesTheToolAndItsLibraries)
+{
+    const auto run = runTool({"--version"}, folder);
+    EXPECT_EQ(run.exitCode, 0);
+    for (const auto* part : {"ostrel-render (Ostrel Zorozir) ", "JUCE v", "libsndfile-", "libebur128-"})
+        EXPECT_TRUE(run.output.contains(part)) << run.output;
 }

@@ -1,5 +1,6 @@
 #include "RenderOptions.h"
 
+#include "FactoryPresets.h"
 #include "NumberText.h"
 #include "PathChecks.h"
 
@@ -49,7 +50,7 @@ const juce::StringArray optionsWithValues{
     "--negative", "--saturate",      "--block",       "--load-state", "--save-state",
     "--jobs",     "--json",          "--target-lufs", "--format",     "--bits",
     "--dither",   "--max-true-peak", "--files-from",  "--json-lines", "--plot",
-    "--delta"};
+    "--delta",    "--quality",       "--preset"};
 } // namespace
 
 juce::String RenderOptions::usage()
@@ -57,7 +58,8 @@ juce::String RenderOptions::usage()
     return "Usage: ostrel-render [options] [INPUT...]\n"
            "\n"
            "Runs audio files through Ostrel Zorozir at each file's own rate and writes the results as\n"
-           "WAV, FLAC, AIFF or Wave64. It reads what libsndfile reads: WAV of any sample format, RF64,\n"
+           "WAV, FLAC, AIFF, Wave64, MP3, Ogg Vorbis or Opus. It reads what libsndfile reads: WAV of any "
+           "sample format, RF64,\n"
            "Wave64, AIFF and AIFF-C, CAF, FLAC, Ogg Vorbis, Opus, MP3 and more. The output is lined up\n"
            "with the input: the plug-in's latency of\n"
            "64 samples is removed and the tail flushed. The oversampler's delay is 64.25 samples, so the\n"
@@ -78,6 +80,8 @@ juce::String RenderOptions::usage()
            "  --positive DRIVE       positive saturation, 0.1 to 2 (default 0.1)\n"
            "  --negative DRIVE       negative saturation, 0.1 to 2 (default 0.1)\n"
            "  --saturate on|off      saturating curve before the clipper (default on)\n"
+           "  --preset NAME          start from a factory preset (see --list-presets); the options\n"
+           "                         above override its values\n"
            "  --target-lufs LUFS     choose the input gain that brings the output's integrated\n"
            "                         loudness to LUFS (-60 to 0), within 0.1 LU; see below\n"
            "  --max-true-peak DB     check each output's true peak against a ceiling of DB dBTP\n"
@@ -105,16 +109,32 @@ juce::String RenderOptions::usage()
            "  --reference-meter      measure true peak with libebur128 itself (default: a vectorised\n"
            "                         meter of ours, with the same figures, several times faster)\n"
            "  --block N              host block size, 1 to 65536 (default 512)\n"
-           "  --format FORMAT        wav, flac, aiff or w64, where the output's name does not say\n"
-           "                         (default: from the output's extension, else wav); a WAV whose\n"
-           "                         data would pass 4 GB is written as RF64\n"
-           "  --bits BITS            16, 24, 32 or 32f (32-bit float); default 24; FLAC 16 or 24\n"
+           "  --format FORMAT        wav, flac, aiff, w64, mp3, ogg (Vorbis) or opus; needed when the\n"
+           "                         output's name does not end in .wav, .flac, .aif, .aiff, .w64,\n"
+           "                         .mp3, .ogg or .opus (default: from that ending; wav for outputs\n"
+           "                         named by the tool); a WAV whose data would pass 4 GB is written\n"
+           "                         as RF64\n"
+           "  --quality Q            MP3, Ogg Vorbis and Opus: 0 (smallest) to 10 (best); default 10\n"
+           "                         for MP3 (320 kbps, constant bit rate), 8 for Vorbis and 5 for\n"
+           "                         Opus (both about 256 kbps in stereo)\n"
+           "  --bits BITS            16, 24, 32 or 32f (32-bit float); default 24; FLAC 16 or 24;\n"
+           "                         not for MP3, Ogg Vorbis and Opus, which encode from float\n"
            "  --dither tpdf|none     dither of integer output (default tpdf)\n"
            "  --float                the same as --bits 32f\n"
+           "  --verbose              let the audio libraries' own messages (such as the MP3\n"
+           "                         decoder's notes on damaged frames) through to standard error\n"
+           "  --list-presets         list the factory presets and their settings\n"
+           "  --version              show the versions of this tool and of the libraries it runs with\n"
            "  -h, --help             show this text\n"
            "  --                     what follows is an input, even if it starts with -\n"
            "\n"
-           "Parameter options are applied after --load-state.\n"
+           "--preset and the parameter options are applied after --load-state.\n"
+           "\n"
+           "Lossy outputs (MP3, Ogg Vorbis, Opus) are read back after encoding, and the output's\n"
+           "loudness and peaks are measured on the decoded file as delivered, since encoding raises\n"
+           "peaks; the encoder's delay is left out, so the figures line up. MP3 holds 8000 to 48000 Hz\n"
+           "(the MPEG rates) and one or two channels, Opus 8000, 12000, 16000, 24000 or 48000 Hz: a\n"
+           "file at another rate fails before any work, since resampling is not this tool's job.\n"
            "\n"
            "Loudness target: the file is rendered as trials, which measure the output without writing\n"
            "anything. The first trial uses the gain given (or 0 dB); the second moves the gain by the\n"
@@ -142,6 +162,7 @@ std::optional<RenderOptions> RenderOptions::parse(const juce::StringArray& argum
 {
     RenderOptions options;
     bool onlyInputsFollow = false;
+    int quality = 0;
 
     for (int i = 0; i < arguments.size(); ++i)
     {
@@ -172,6 +193,28 @@ std::optional<RenderOptions> RenderOptions::parse(const juce::StringArray& argum
 
         if (argument == "-h" || argument == "--help")
             options.showHelp = true;
+        else if (argument == "--version")
+            options.showVersion = true;
+        else if (argument == "--list-presets")
+            options.listPresets = true;
+        else if (argument == "--verbose")
+            options.verbose = true;
+        else if (argument == "--preset")
+        {
+            const auto* preset = factory_presets::find(value.toStdString());
+            if (preset == nullptr)
+            {
+                error = "no preset is named '" + value + "' (see --list-presets)";
+                return std::nullopt;
+            }
+            options.preset = preset->name;
+        }
+        else if (argument == "--quality")
+        {
+            if (!readWholeNumber(argument, value, 0, OutputFormat::highestQuality, quality, error))
+                return std::nullopt;
+            options.quality = quality;
+        }
         else if (argument == "-o" || argument == "--output")
             options.output = path_checks::absolutePath(value);
         else if (argument == "--threshold")
@@ -225,13 +268,16 @@ std::optional<RenderOptions> RenderOptions::parse(const juce::StringArray& argum
                 return std::nullopt;
         }
         else if (argument == "--float")
+        {
             options.encoding = OutputFormat::Encoding::float32;
+            options.sampleFormatGiven = true;
+        }
         else if (argument == "--format")
         {
             options.format = OutputFormat::containerNamed(value);
             if (!options.format)
             {
-                error = "--format takes wav, flac, aiff or w64, not '" + value + "'";
+                error = "--format takes wav, flac, aiff, w64, mp3, ogg or opus, not '" + value + "'";
                 return std::nullopt;
             }
         }
@@ -244,6 +290,7 @@ std::optional<RenderOptions> RenderOptions::parse(const juce::StringArray& argum
                 return std::nullopt;
             }
             options.encoding = *encoding;
+            options.sampleFormatGiven = true;
         }
         else if (argument == "--dither")
         {
@@ -254,6 +301,7 @@ std::optional<RenderOptions> RenderOptions::parse(const juce::StringArray& argum
                 return std::nullopt;
             }
             options.dither = word == "tpdf" ? OutputFormat::Dither::tpdf : OutputFormat::Dither::none;
+            options.sampleFormatGiven = true;
         }
         else if (argument == "--allow-truncated")
             options.allowTruncated = true;
@@ -286,6 +334,15 @@ std::optional<RenderOptions> RenderOptions::parse(const juce::StringArray& argum
     {
         error = "--null describes the list of --files-from, which is missing";
         return std::nullopt;
+    }
+    if (const auto* preset = factory_presets::find(options.preset.toStdString()))
+    {
+        // The preset fills in what the options leave open.
+        options.thresholdDb = options.thresholdDb.value_or(preset->thresholdDb);
+        options.gainDb = options.gainDb.value_or(preset->gainDb);
+        options.positiveDrive = options.positiveDrive.value_or(preset->positiveDrive);
+        options.negativeDrive = options.negativeDrive.value_or(preset->negativeDrive);
+        options.saturate = options.saturate.value_or(preset->saturate);
     }
     return options;
 }

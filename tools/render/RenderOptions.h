@@ -23,9 +23,15 @@ struct RenderOptions
     std::optional<OutputFormat::Container> format; // none: from the output's name, else WAV
     OutputFormat::Encoding encoding = OutputFormat::Encoding::int24;
     OutputFormat::Dither dither = OutputFormat::Dither::tpdf;
+    bool sampleFormatGiven = false; // --bits, --float or --dither, which lossy outputs do not take
+    std::optional<int> quality;     // lossy outputs only
+    juce::String preset;            // the factory preset the parameters start from, by its own name
     bool allowTruncated = false;
     bool referenceMeter = false; // true peak measured by libebur128 itself (the same figures, slower)
     bool showHelp = false;
+    bool showVersion = false;
+    bool listPresets = false;
+    bool verbose = false; // what the audio libraries print on their own reaches standard error
     std::string loadState, saveState, jsonReport;
     std::string filesFrom;      // a file list to render, "-" for standard input; makes a batch
     bool nullSeparated = false; // the list's names end in NUL bytes, not line breaks

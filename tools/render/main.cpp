@@ -8,9 +8,11 @@
 #include "InterruptCleanup.h"
 #include "JsonLinesWriter.h"
 #include "ProgressLine.h"
+#include "QuietLibraries.h"
 #include "ReportJson.h"
 #include "ReportText.h"
 #include "SafeOutputFile.h"
+#include "VersionText.h"
 
 namespace
 {
@@ -45,9 +47,21 @@ int main(int argc, char** argv)
     if (!parsed)
         return fail(error, 2);
     const auto& options = *parsed;
+    if (!options.verbose)
+        quiet_libraries::install();
     if (options.showHelp)
     {
         std::cout << RenderOptions::usage();
+        return 0;
+    }
+    if (options.showVersion)
+    {
+        std::cout << versionText();
+        return 0;
+    }
+    if (options.listPresets)
+    {
+        std::cout << presetListText();
         return 0;
     }
 

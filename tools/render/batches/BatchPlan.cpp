@@ -197,14 +197,18 @@ std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::Str
                 return std::nullopt;
             }
 
-    // The container: the output's own name says, else --format, else WAV.
+    // The container: the output's own name says, else --format; a name that says nothing needs
+    // --format, so that no file's bytes disagree with its name. Outputs the tool names are WAV
+    // unless --format says.
     OutputFormat format;
     format.encoding = options.encoding;
     format.dither = options.dither;
+    format.quality = options.quality;
     format.container = options.format.value_or(OutputFormat::Container::wav);
     const auto namesOneFile = !plan.batch && !options.output.empty() && options.output.back() != '/' &&
                               path_checks::kindOf(options.output) != Kind::folder;
     if (namesOneFile)
+    {
         if (const auto named = OutputFormat::containerForName(options.output))
         {
             if (options.format && *options.format != *named)
@@ -214,6 +218,24 @@ std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::Str
             }
             format.container = *named;
         }
+        else if (!options.format)
+        {
+            error = "cannot tell the format from the name " + juce::String(options.output) +
+                    ": end it in .wav, .flac, .aiff, .w64, .mp3, .ogg or .opus, or give --format";
+            return std::nullopt;
+        }
+    }
+    if (format.isLossy() && options.sampleFormatGiven)
+    {
+        error = juce::String(format.shownName()) +
+                " is encoded from float: --bits, --float and --dither are for WAV, FLAC, AIFF and Wave64";
+        return std::nullopt;
+    }
+    if (!format.isLossy() && options.quality)
+    {
+        error = "--quality is for MP3, Ogg Vorbis and Opus, not " + juce::String(format.shownName());
+        return std::nullopt;
+    }
     if (const auto problem = format.whyNotWritable(); problem.isNotEmpty())
     {
         error = problem;

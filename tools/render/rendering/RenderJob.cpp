@@ -85,6 +85,7 @@ public:
         report.inputName = file.input.empty() ? juce::String("built-in demo signal")
                                               : juce::String(path_checks::nameOf(file.input));
         report.format = file.format;
+        report.preset = options.preset;
         report.targetLufs = options.targetLufs ? std::optional<double>(*options.targetLufs) : std::nullopt;
         if (options.maxTruePeakDb) // the decimal typed, not its nearest float (-0.1, not -0.100000001)
             report.maxTruePeakDbtp = std::round((double) *options.maxTruePeakDb * 1.0e4) / 1.0e4;
@@ -132,6 +133,8 @@ public:
         if (!file.delta.empty() && !deltaOutput.emplace(file.delta).isOpen())
             return "cannot write into " + juce::String(path_checks::folderOf(file.delta)) + ": " +
                    deltaOutput->error();
+        if (const auto why = file.format.whyNotWritable(report.sampleRate, report.channels); why.isNotEmpty())
+            return why;
         if (setup.create(report.channels) == nullptr)
             return "the plug-in does not take " + juce::String(report.channels) + " channels";
         return {};
@@ -203,6 +206,34 @@ public:
         if (!options.allowTruncated)
             return what + "; --allow-truncated renders it anyway";
         report.warnings.add(what + "; rendered anyway");
+        return {};
+    }
+
+    /** A lossy output is measured as delivered, decoded from the file written: encoding raises its
+        peaks. libsndfile's decoders drop the encoder's delay (the LAME header's, Opus's pre-skip),
+        so the decoded audio lines up with the render. */
+    juce::String measureDelivered()
+    {
+        if (!file.format.isLossy())
+            return {};
+        if (!sink->close())
+            return "cannot write " + juce::String(file.output) + ": " + whyNotWritten(*output, *sink);
+        juce::String why;
+        auto decoded = openAudioFile(output->temporary(), why);
+        if (decoded == nullptr)
+            return "cannot read back the " + juce::String(file.format.shownName()) + " written: " + why;
+
+        constexpr int piece = 65536;
+        ProgrammeMeter meter(decoded->numChannels(), decoded->sampleRate(), ProgrammeMeter::Scope::everything,
+                             settings.peakMeter);
+        juce::AudioBuffer<float> frames(decoded->numChannels(), piece);
+        while (const auto count = decoded->read(frames, piece))
+            meter.add(frames, 0, count);
+        report.render.output = meter.result();
+        report.outputMeasuredDecoded = true;
+        if (report.render.framesRead > 0)
+            report.deliveredKbps = (double) juce::File(output->temporary()).getSize() * 8.0 *
+                                   report.sampleRate / (double) report.render.framesRead / 1000.0;
         return {};
     }
 
@@ -293,9 +324,10 @@ FileReport RenderJob::run(const PlannedFile& file, std::atomic<double>& progress
     FileRender render(options, setup, file, progress);
     // A file's way through a render, top to bottom; the first step that fails ends it.
     static constexpr FileRender::Step steps[] = {
-        &FileRender::checkPlan,      &FileRender::openInput,     &FileRender::openOutputs,
-        &FileRender::findTargetGain, &FileRender::render,        &FileRender::checkDecodedInput,
-        &FileRender::drawPicture,    &FileRender::commitOutputs, &FileRender::saveState};
+        &FileRender::checkPlan,        &FileRender::openInput,   &FileRender::openOutputs,
+        &FileRender::findTargetGain,   &FileRender::render,      &FileRender::checkDecodedInput,
+        &FileRender::measureDelivered, &FileRender::drawPicture, &FileRender::commitOutputs,
+        &FileRender::saveState};
     for (const auto step : steps)
         if (const auto why = (render.*step)(); why.isNotEmpty())
             return render.failed(why);

@@ -41,8 +41,11 @@ struct FileReport
     double sampleRate = 0.0;
     juce::int64 declaredFrames = 0;
     OutputFormat format;
+    juce::String preset; // the factory preset the settings started from, if any
     ParameterSnapshot settings;
     StreamingRenderResult render;
+    bool outputMeasuredDecoded = false; // a lossy output's figures, read back from the file written
+    double deliveredKbps = 0.0;         // a lossy output's mean bit rate, from its size
 
     std::optional<double> targetLufs;
     LoudnessTargetSearch::Result target;

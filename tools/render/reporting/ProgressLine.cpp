@@ -7,8 +7,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include "QuietLibraries.h"
+
 ProgressLine::ProgressLine(int files)
-    : enabled(isatty(STDERR_FILENO) != 0)
+    : enabled(isatty(fileno(quiet_libraries::messages())) != 0)
     , numFiles(files)
 {
 }
@@ -23,15 +25,15 @@ void ProgressLine::show(double fraction, int filesDone)
 
     constexpr int width = 40;
     const auto filled = percent * width / 100;
-    std::fprintf(stderr, "\r[%s%s] %3d%%", std::string((size_t) filled, '#').c_str(),
+    std::fprintf(quiet_libraries::messages(), "\r[%s%s] %3d%%", std::string((size_t) filled, '#').c_str(),
                  std::string((size_t) (width - filled), '.').c_str(), percent);
     if (numFiles > 1)
-        std::fprintf(stderr, "  %d of %d files", filesDone, numFiles);
-    std::fflush(stderr);
+        std::fprintf(quiet_libraries::messages(), "  %d of %d files", filesDone, numFiles);
+    std::fflush(quiet_libraries::messages());
 }
 
 void ProgressLine::finish()
 {
     if (enabled && lastPercent >= 0)
-        std::fprintf(stderr, "\r%70s\r", "");
+        std::fprintf(quiet_libraries::messages(), "\r%70s\r", "");
 }

@@ -88,14 +88,21 @@ juce::var fileReportAsJson(const FileReport& report)
     object->setProperty("framesRead", render.framesRead);
     auto format = std::make_unique<juce::DynamicObject>();
     format->setProperty("container", juce::String(report.format.extension()).substring(1));
-    format->setProperty("bits",
-                        report.format.isInteger() ? juce::var(report.format.bits()) : juce::var("32f"));
-    format->setProperty("dither", report.format.dithers() ? "tpdf" : "none");
+    if (report.format.isLossy())
+        format->setProperty("quality", report.format.qualityUsed());
+    else
+    {
+        format->setProperty("bits",
+                            report.format.isInteger() ? juce::var(report.format.bits()) : juce::var("32f"));
+        format->setProperty("dither", report.format.dithers() ? "tpdf" : "none");
+    }
     object->setProperty("outputFormat", format.release());
     object->setProperty("settings", describeSettings(report.settings));
     object->setProperty("latencySamples", render.latencySamples);
     object->setProperty("inputLoudness", describeLoudness(render.input));
     object->setProperty("outputLoudness", describeLoudness(render.output));
+    object->setProperty("outputMeasuredAs", report.outputMeasuredDecoded ? "decoded" : "rendered");
+    object->setProperty("preset", report.preset.isNotEmpty() ? juce::var(report.preset) : juce::var());
     object->setProperty("clippedShare", render.clippedShare);
     object->setProperty("pluginMeterIntegratedLufs", render.pluginMeterLufs > -300.0f
                                                          ? juce::var(shortDecimal(render.pluginMeterLufs))

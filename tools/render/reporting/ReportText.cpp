@@ -53,6 +53,8 @@ juce::String describeFile(const FileReport& report)
          << "  input:          " << report.inputName << " (" << report.channels << " ch, "
          << juce::String(report.sampleRate, 0) << " Hz, " << juce::String(seconds, 2) << " s)\n"
          << "  settings:       " << report.settings.description << "\n";
+    if (report.preset.isNotEmpty())
+        text << "  preset:         " << report.preset << " (options given override its values)\n";
     if (report.targetLufs)
         text << "  target:         " << describeTarget(report) << "\n";
     text << "  latency:        " << render.latencySamples
@@ -62,6 +64,9 @@ juce::String describeFile(const FileReport& report)
          << pair("short-term max:", render.input.maxShortTermLufs, render.output.maxShortTermLufs, "LUFS")
          << pair("sample peak:", render.input.samplePeakDbfs, render.output.samplePeakDbfs, "dBFS")
          << pair("true peak:", render.input.truePeakDbtp, render.output.truePeakDbtp, "dBTP");
+    if (report.outputMeasuredDecoded)
+        text << "                  output measured as decoded from the " << report.format.shownName()
+             << " written (encoding raises peaks)\n";
     if (const auto limit = report.truePeakLimit())
     {
         text << "  ceiling:        output " << limit->verdict() << "\n";
@@ -76,6 +81,9 @@ juce::String describeFile(const FileReport& report)
                   "LUFS")
          << " integrated, as the editor shows it\n"
          << "  written:        " << juce::String(report.outputPath) << " (" << report.format.describe()
+         << (report.deliveredKbps > 0.0
+                 ? ", " + juce::String(juce::roundToInt(report.deliveredKbps)) + " kbps"
+                 : juce::String())
          << ")\n";
     if (!report.picturePath.empty())
         text << "  picture:        " << juce::String(report.picturePath) << "\n";

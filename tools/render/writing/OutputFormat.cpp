@@ -2,6 +2,8 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+
 namespace
 {
 struct ContainerName
@@ -17,7 +19,15 @@ const ContainerName containerNames[] = {
     {OutputFormat::Container::flac, "flac", ".flac", "FLAC"},
     {OutputFormat::Container::aiff, "aiff", ".aiff", "AIFF"},
     {OutputFormat::Container::w64, "w64", ".w64", "Wave64"},
+    {OutputFormat::Container::mp3, "mp3", ".mp3", "MP3"},
+    {OutputFormat::Container::vorbis, "ogg", ".ogg", "Ogg Vorbis"},
+    {OutputFormat::Container::opus, "opus", ".opus", "Opus"},
 };
+
+bool isOneOf(int sampleRate, std::initializer_list<int> rates)
+{
+    return std::find(rates.begin(), rates.end(), sampleRate) != rates.end();
+}
 
 const ContainerName& nameOf(OutputFormat::Container container)
 {
@@ -27,6 +37,26 @@ const ContainerName& nameOf(OutputFormat::Container container)
     return containerNames[0];
 }
 } // namespace
+
+bool OutputFormat::isLossy() const
+{
+    return container == Container::mp3 || container == Container::vorbis || container == Container::opus;
+}
+
+int OutputFormat::defaultQuality() const
+{
+    switch (container)
+    {
+        case Container::mp3:
+            return highestQuality;
+        case Container::vorbis:
+            return 8;
+        case Container::opus:
+            return 5;
+        default:
+            return highestQuality;
+    }
+}
 
 int OutputFormat::bits() const
 {
@@ -60,6 +90,12 @@ int OutputFormat::libsndfileFormat() const
         case Container::w64:
             major = SF_FORMAT_W64;
             break;
+        case Container::mp3:
+            return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+        case Container::vorbis:
+            return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+        case Container::opus:
+            return SF_FORMAT_OGG | SF_FORMAT_OPUS;
     }
     switch (encoding)
     {
@@ -80,8 +116,19 @@ const char* OutputFormat::extension() const
     return nameOf(container).extension;
 }
 
+const char* OutputFormat::shownName() const
+{
+    return nameOf(container).shown;
+}
+
 juce::String OutputFormat::describe() const
 {
+    if (isLossy())
+    {
+        auto text = juce::String(shownName()) + ", quality " + juce::String(qualityUsed()) + " of " +
+                    juce::String(highestQuality);
+        return text;
+    }
     auto text = juce::String(bits()) + "-bit " + (isInteger() ? "" : "float ") + nameOf(container).shown;
     if (isInteger())
         text << (dithers() ? ", TPDF dither" : ", no dither");
@@ -93,6 +140,32 @@ juce::String OutputFormat::whyNotWritable() const
     if (container == Container::flac && bits() > 24)
         return "FLAC holds 16 or 24 bits, not " + juce::String(isInteger() ? "32" : "32f");
     return {};
+}
+
+juce::String OutputFormat::whyNotWritable(double sampleRate, int numChannels) const
+{
+    const auto rate = (int) std::lround(sampleRate);
+    const auto atRate =
+        juce::String(shownName()) + " cannot hold audio at " + juce::String(rate) + " Hz; it holds ";
+    switch (container)
+    {
+        case Container::mp3:
+            if (!isOneOf(rate, {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000}))
+                return atRate + "8000 to 48000 Hz in the MPEG rates (44100 and 48000 among them)";
+            if (numChannels > 2)
+                return "MP3 holds one or two channels, not " + juce::String(numChannels);
+            return {};
+        case Container::opus:
+            if (!isOneOf(rate, {8000, 12000, 16000, 24000, 48000}))
+                return atRate + "8000, 12000, 16000, 24000 or 48000 Hz";
+            return {};
+        case Container::vorbis:
+            if (rate < 8000 || rate > 192000)
+                return atRate + "8000 to 192000 Hz";
+            return {};
+        default:
+            return {};
+    }
 }
 
 std::optional<OutputFormat::Container> OutputFormat::containerForName(const std::string& path)
@@ -109,6 +182,12 @@ std::optional<OutputFormat::Container> OutputFormat::containerForName(const std:
         return Container::aiff;
     if (extension == "w64")
         return Container::w64;
+    if (extension == "mp3")
+        return Container::mp3;
+    if (extension == "ogg" || extension == "oga")
+        return Container::vorbis;
+    if (extension == "opus")
+        return Container::opus;
     return std::nullopt;
 }
 
@@ -120,6 +199,8 @@ std::optional<OutputFormat::Container> OutputFormat::containerNamed(const juce::
             return name.container;
     if (lower == "aif")
         return Container::aiff;
+    if (lower == "vorbis")
+        return Container::vorbis;
     return std::nullopt;
 }
 

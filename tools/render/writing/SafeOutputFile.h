@@ -19,6 +19,8 @@ public:
     /** Why the file could not be created or committed, in a few words. */
     const std::string& error() const { return problem; }
     const std::string& destination() const { return destinationPath; }
+    /** Where the file is until the commit, for reading back what was written. */
+    const std::string& temporary() const { return temporaryPath; }
 
     /** A stream into the temporary file (seekable, for writers that go back to fill in a header).
         It must be destroyed before commit(). */

@@ -59,6 +59,17 @@ SndfileSink::SndfileSink(SafeOutputFile& outputFile, const OutputFormat& format,
     }
     if (format.container == OutputFormat::Container::wav)
         sf_command(file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+    if (format.isLossy())
+    {
+        // Set before the first frame: the encoders take their settings when they start.
+        if (format.container == OutputFormat::Container::mp3)
+        {
+            int constantBitRate = SF_BITRATE_MODE_CONSTANT;
+            sf_command(file, SFC_SET_BITRATE_MODE, &constantBitRate, sizeof(constantBitRate));
+        }
+        auto level = format.compressionLevel();
+        sf_command(file, SFC_SET_COMPRESSION_LEVEL, &level, sizeof(level));
+    }
 
     // Fields the output format has no place for are left out.
     for (const auto& [field, text] : metadata.fields)
@@ -110,12 +121,12 @@ bool SndfileSink::write(const juce::AudioBuffer<float>& buffer, int start, int n
     return written == numFrames;
 }
 
-bool SndfileSink::finish()
+bool SndfileSink::close()
 {
     if (file == nullptr)
-        return false;
-    const auto closed = sf_close(file) == 0;
+        return closedCleanly;
+    closedCleanly = sf_close(file) == 0;
     file = nullptr;
     stream.reset(); // before the commit, which closes the file
-    return closed && output.commit();
+    return closedCleanly;
 }

@@ -13,7 +13,7 @@
 
 /** Writes frames through libsndfile into a safe output file, which finish() commits: WAV (RF64
     once its data would pass 4 GB), FLAC, AIFF or Wave64, integer samples rounded with the chosen
-    dither, or 32-bit float. */
+    dither, or 32-bit float; or MP3, Ogg Vorbis or Opus, encoded from float at the chosen quality. */
 class SndfileSink : public FrameSink
 {
 public:
@@ -27,8 +27,12 @@ public:
 
     bool write(const juce::AudioBuffer<float>& buffer, int start, int numFrames) override;
 
-    /** Completes the header and renames the file into place; false when anything failed. */
-    bool finish();
+    /** Completes the file (the header, the encoder's last frames) without committing it, so that
+        it can be read back first; false when anything failed. */
+    bool close();
+
+    /** Closes the file and renames it into place; false when anything failed. */
+    bool finish() { return close() && output.commit(); }
 
 private:
     SafeOutputFile& output;
@@ -41,6 +45,7 @@ private:
     std::vector<int> integers;
     std::vector<float> floats;
     juce::String problem;
+    bool closedCleanly = false;
 
     friend struct SinkIo;
     JUCE_DECLARE_NON_COPYABLE(SndfileSink)
