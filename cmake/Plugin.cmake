@@ -40,6 +40,13 @@ foreach(format_target OstrelZorozir_VST3 OstrelZorozir_Standalone OstrelZorozir_
     endif()
 endforeach()
 
+# The Standalone's application is ours (source/plugin/StandaloneApp.cpp): JUCE's window, and
+# answers to --version and --help.
+if(TARGET OstrelZorozir_Standalone)
+    target_sources(OstrelZorozir_Standalone PRIVATE ${PROJECT_SOURCE_DIR}/source/plugin/StandaloneApp.cpp)
+    target_compile_definitions(OstrelZorozir_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+endif()
+
 set(OSTREL_VST3_BUNDLE "${CMAKE_BINARY_DIR}/OstrelZorozir_artefacts/${CMAKE_BUILD_TYPE}/VST3/Ostrel Zorozir.vst3")
 set(OSTREL_LV2_BUNDLE "${CMAKE_BINARY_DIR}/OstrelZorozir_artefacts/${CMAKE_BUILD_TYPE}/LV2/Ostrel Zorozir.lv2")
 set(OSTREL_STANDALONE "${CMAKE_BINARY_DIR}/OstrelZorozir_artefacts/${CMAKE_BUILD_TYPE}/Standalone/Ostrel Zorozir")
