@@ -251,3 +251,15 @@ TEST_F(RenderToolFixture, LossyOutputsAreEncodedAndMeasuredAsDecoded)
             << c.written;
     }
 }
+
+TEST_F(RenderToolFixture, ABatchOfLossyOutputsNamesEachByItsFormatAndRefusesRatesItCannotHold)
+{
+    writeAudioFile(file("studio.wav"), sine(2, 4800, rate, 440.0, -6.0), rate);
+    writeAudioFile(file("cd.wav"), sine(2, 4410, 44100, 440.0, -6.0), 44100);
+    const auto run = runTool({"studio.wav", "cd.wav", "-o", "out", "--format", "opus"}, folder);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_TRUE(run.output.contains("cd.wav: Opus cannot hold audio at 44100 Hz")) << run.output;
+    const auto written = readFile(file("out/studio-zorozir.opus"));
+    EXPECT_EQ(written.info.format & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMASK), SF_FORMAT_OGG | SF_FORMAT_OPUS);
+    EXPECT_FALSE(file("out/cd-zorozir.opus").exists());
+}
