@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <iostream>
-#include <memory>
 
 namespace
 {
@@ -36,9 +35,9 @@ void install()
     ownMessages = stream;
 
     // std::cerr writes through the same stream, unbuffered, so its lines and the progress line's
-    // keep their order. Both live until the process ends.
-    static __gnu_cxx::stdio_filebuf<char> buffer(stream, std::ios::out, 0);
-    std::cerr.rdbuf(&buffer);
+    // keep their order. The buffer is never destroyed: the runtime flushes std::cerr after every
+    // static object's destructor has run.
+    std::cerr.rdbuf(new __gnu_cxx::stdio_filebuf<char>(stream, std::ios::out, 0));
 }
 
 std::FILE* messages()
