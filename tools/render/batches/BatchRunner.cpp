@@ -47,15 +47,19 @@ std::vector<FileReport> BatchRunner::run(const std::vector<PlannedFile>& files,
     for (int i = 0; i < juce::jmin(threads, (int) count); ++i)
         workers.emplace_back(work);
 
-    for (std::unique_lock<std::mutex> guard(lock); filesDone < (int) count;)
     {
-        fileDone.wait_for(guard, std::chrono::milliseconds(100));
-        if (showProgress)
+        // filesDone is counted by the workers, under the lock that waiting releases.
+        std::unique_lock<std::mutex> guard(lock);
+        while (filesDone < (int) count)
         {
-            double sum = 0.0;
-            for (size_t i = 0; i < count; ++i)
-                sum += progress[i].load(std::memory_order_relaxed);
-            showProgress(sum / (double) count, filesDone);
+            fileDone.wait_for(guard, std::chrono::milliseconds(100));
+            if (showProgress)
+            {
+                double sum = 0.0;
+                for (size_t i = 0; i < count; ++i)
+                    sum += progress[i].load(std::memory_order_relaxed);
+                showProgress(sum / (double) count, filesDone);
+            }
         }
     }
     for (auto& worker : workers)
