@@ -51,6 +51,10 @@ endfunction()
 if(TARGET OstrelZorozir_VST3)
     ostrel_install_bundle("${OSTREL_VST3_BUNDLE}" "${OSTREL_INSTALL_VST3DIR}" OstrelZorozir_VST3
         "/Contents/${JUCE_TARGET_ARCHITECTURE}-linux")
+    # The factory presets, where VST3 hosts look for a maker's presets of a plug-in.
+    install(DIRECTORY "${OSTREL_VST3_PRESETS_DIR}/"
+        DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/vst3/presets/Ostrel Audio/Ostrel Zorozir"
+        FILES_MATCHING PATTERN "*.vstpreset")
 endif()
 if(TARGET OstrelZorozir_LV2)
     ostrel_install_bundle("${OSTREL_LV2_BUNDLE}" "${OSTREL_INSTALL_LV2DIR}" OstrelZorozir_LV2 "")

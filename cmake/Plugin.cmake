@@ -7,6 +7,10 @@ if(OSTREL_SANITIZER)
     set(OSTREL_FORMATS VST3 Standalone)
 endif()
 
+# The four-character codes JUCE derives the plug-in's IDs from (the VST3 class IDs among them).
+set(OSTREL_MANUFACTURER_CODE Ostr)
+set(OSTREL_PLUGIN_CODE Ozrz)
+
 juce_add_plugin(OstrelZorozir
     PRODUCT_NAME "Ostrel Zorozir"
     COMPANY_NAME "Ostrel Audio"
@@ -14,8 +18,8 @@ juce_add_plugin(OstrelZorozir
     COMPANY_EMAIL ""
     BUNDLE_ID "example.ostrel-audio.zorozir"
     DESCRIPTION "Oversampling clipper"
-    PLUGIN_MANUFACTURER_CODE Ostr
-    PLUGIN_CODE Ozrz
+    PLUGIN_MANUFACTURER_CODE ${OSTREL_MANUFACTURER_CODE}
+    PLUGIN_CODE ${OSTREL_PLUGIN_CODE}
     FORMATS ${OSTREL_FORMATS}
     VST3_CATEGORIES Fx
     IS_SYNTH FALSE
@@ -50,3 +54,5 @@ endif()
 set(OSTREL_VST3_BUNDLE "${CMAKE_BINARY_DIR}/OstrelZorozir_artefacts/${CMAKE_BUILD_TYPE}/VST3/Ostrel Zorozir.vst3")
 set(OSTREL_LV2_BUNDLE "${CMAKE_BINARY_DIR}/OstrelZorozir_artefacts/${CMAKE_BUILD_TYPE}/LV2/Ostrel Zorozir.lv2")
 set(OSTREL_STANDALONE "${CMAKE_BINARY_DIR}/OstrelZorozir_artefacts/${CMAKE_BUILD_TYPE}/Standalone/Ostrel Zorozir")
+
+include(cmake/Vst3Presets.cmake)

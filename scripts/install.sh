@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs Ostrel Zorozir for the current user, without root: the VST3 bundle into ~/.vst3, the
-# LV2 bundle into ~/.lv2, ostrel-zorozir and ostrel-render into ~/.local/bin, and the menu entry,
-# icons, manual pages and documents under ~/.local/share. It builds what is missing first, and
-# records every file and folder it creates; installing again replaces that install, and
-# --uninstall removes exactly what was recorded.
+# Installs Ostrel Zorozir for the current user, without root: the VST3 bundle into ~/.vst3 and its
+# presets into ~/.vst3/presets, the LV2 bundle into ~/.lv2, ostrel-zorozir and ostrel-render into
+# ~/.local/bin, and the menu entry, icons, manual pages and documents under ~/.local/share. It
+# builds what is missing first, and records every file and folder it creates; installing again
+# replaces that install, and --uninstall removes exactly what was recorded.
 #   scripts/install.sh [--uninstall] [--build-dir DIR] [--no-build]
 #     --build-dir DIR  the build folder to install from (default: build)
 #     --no-build       install the build folder as it is, without building
@@ -34,6 +34,7 @@ done
 destination_for() {
   case "$1" in
     lib/vst3/*) echo "$HOME/.vst3/${1#lib/vst3/}" ;;
+    share/vst3/presets/*) echo "$HOME/.vst3/presets/${1#share/vst3/presets/}" ;;
     lib/lv2/*) echo "$HOME/.lv2/${1#lib/lv2/}" ;;
     bin/*) echo "$HOME/.local/bin/${1#bin/}" ;;
     share/*) echo "$HOME/.local/share/${1#share/}" ;;

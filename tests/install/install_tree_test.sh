@@ -43,6 +43,13 @@ share/icons/hicolor/512x512/apps/ostrel-zorozir.png 644
 share/icons/hicolor/64x64/apps/ostrel-zorozir.png 644
 share/man/man1/ostrel-render.1.gz 644
 share/man/man1/ostrel-zorozir.1.gz 644
+share/vst3/presets/Ostrel Audio/Ostrel Zorozir/Bass and 808.vstpreset 644
+share/vst3/presets/Ostrel Audio/Ostrel Zorozir/Drum bus.vstpreset 644
+share/vst3/presets/Ostrel Audio/Ostrel Zorozir/Gentle safety clip.vstpreset 644
+share/vst3/presets/Ostrel Audio/Ostrel Zorozir/Hard clip.vstpreset 644
+share/vst3/presets/Ostrel Audio/Ostrel Zorozir/Master.vstpreset 644
+share/vst3/presets/Ostrel Audio/Ostrel Zorozir/Tube asymmetry.vstpreset 644
+share/vst3/presets/Ostrel Audio/Ostrel Zorozir/Warm saturation.vstpreset 644
 LIST
 )"
 installed="$(cd "$destdir" && find . ! -type d -printf '%P %m\n' | LC_ALL=C sort)"

@@ -26,7 +26,8 @@ output="$(run_install)"
 for installed in ".vst3/Ostrel Zorozir.vst3/Contents/x86_64-linux/Ostrel Zorozir.so" \
   ".lv2/Ostrel Zorozir.lv2/manifest.ttl" ".local/bin/ostrel-zorozir" ".local/bin/ostrel-render" \
   ".local/share/applications/ostrel-zorozir.desktop" ".local/share/icons/hicolor/48x48/apps/ostrel-zorozir.png" \
-  ".local/share/man/man1/ostrel-render.1.gz" ".local/share/doc/ostrel-zorozir/guide.md"; do
+  ".local/share/man/man1/ostrel-render.1.gz" ".local/share/doc/ostrel-zorozir/guide.md" \
+  ".vst3/presets/Ostrel Audio/Ostrel Zorozir/Master.vstpreset"; do
   [ -f "$home/$installed" ] || fail "install did not put $installed in place"
 done
 [ -x "$home/.local/bin/ostrel-render" ] || fail "ostrel-render is not executable"
