@@ -1,6 +1,6 @@
 // The render tool's true-peak meter against libebur128's own (EBUR128_MODE_TRUE_PEAK, the least the
 // library measures true peak with) on the same buffers, with randomly interleaved repetitions; then
-// the whole render as a user runs it, against the same render measured with libebur128's true peak
+// the whole render as a user runs it, against the same render measured with libebur128 itself
 // (--reference-meter) and against ffmpeg's 8x soft clipper followed by its loudness meter with true
 // peak, each as a process on the same synthesised stereo 48 kHz file, in interleaved rounds.
 // Ratios of medians.
@@ -130,7 +130,7 @@ bool compareWholeRenders(double minutes, int rounds, const juce::File& parent)
     };
     std::vector<Variant> variants{
         {"render", {OSTREL_RENDER_TOOL, input, "-o", output("ours.wav"), "--jobs", "1"}, {}, {}},
-        {"render, libebur128 true peak",
+        {"render, libebur128 meters",
          {OSTREL_RENDER_TOOL, input, "-o", output("reference.wav"), "--jobs", "1", "--reference-meter"},
          {},
          {}},
@@ -160,12 +160,11 @@ bool compareWholeRenders(double minutes, int rounds, const juce::File& parent)
         std::printf(" %s %.1f;", variant.name, audioSeconds / median(variant.seconds));
     std::printf("\n");
     const auto length = juce::String(minutes, 1).toStdString() + " min stereo 48 kHz";
-    printRatio("throughput render / render with libebur128's true peak, " + length,
+    printRatio("throughput render / render with libebur128's meters, " + length,
                median(variants[1].seconds) / median(variants[0].seconds), true, 2.0);
     printRatio("throughput render / ffmpeg asoftclip=oversample=8,ebur128=peak=true, " + length,
                median(variants[2].seconds) / median(variants[0].seconds), true, 2.0);
-    std::printf("ratio %-70s %6.3f  (for information)\n",
-                "cpu time render / render with libebur128's true peak",
+    std::printf("ratio %-70s %6.3f  (for information)\n", "cpu time render / render with libebur128's meters",
                 median(variants[0].cpu) / median(variants[1].cpu));
     std::printf("ratio %-70s %6.3f  (for information)\n", "cpu time render / ffmpeg",
                 median(variants[0].cpu) / median(variants[2].cpu));

@@ -229,14 +229,14 @@ TEST(TruePeakMeter, ReportSameWithEitherMeter)
             render([](int channel, int n, double r)
                    { return juce::jlimit(-1.0, 1.0, 1.5 * sineAt(1000.0 + 100.0 * channel, 0.0, n, r)); },
                    channels, 96000, 48000.0);
-        auto measure = [&](ProgrammeMeter::PeakMeter peakMeter)
+        auto measure = [&](ProgrammeMeter::Meters meters)
         {
-            ProgrammeMeter meter(channels, 48000.0, ProgrammeMeter::Scope::everything, peakMeter);
+            ProgrammeMeter meter(channels, 48000.0, ProgrammeMeter::Scope::everything, meters);
             inPieces(audio.getNumSamples(), [&](int start, int count) { meter.add(audio, start, count); });
             return meter.result();
         };
-        const auto ours = measure(ProgrammeMeter::PeakMeter::own);
-        const auto reference = measure(ProgrammeMeter::PeakMeter::libebur128);
+        const auto ours = measure(ProgrammeMeter::Meters::own);
+        const auto reference = measure(ProgrammeMeter::Meters::libebur128);
         EXPECT_EQ(ours.truePeakDbtp, reference.truePeakDbtp) << channels;
         EXPECT_EQ(ours.samplePeakDbfs, reference.samplePeakDbfs) << channels;
         EXPECT_EQ(ours.integratedLufs, reference.integratedLufs) << channels;

@@ -27,7 +27,7 @@ struct RenderOptions
     std::optional<int> quality;     // lossy outputs only
     juce::String preset;            // the factory preset the parameters start from, by its own name
     bool allowTruncated = false;
-    bool referenceMeter = false; // true peak measured by libebur128 itself (the same figures, slower)
+    bool referenceMeter = false; // everything measured by libebur128 itself (the same figures, slower)
     bool showHelp = false;
     bool showVersion = false;
     bool listPresets = false;

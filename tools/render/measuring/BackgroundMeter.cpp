@@ -6,9 +6,8 @@ constexpr size_t numSlots = 4;
 }
 
 BackgroundMeter::BackgroundMeter(int numChannels, double sampleRate, ProgrammeMeter::Scope scope,
-                                 int largestPiece, ProgrammeMeter::PeakMeter peakMeter,
-                                 PieceWork alsoOnEachPiece)
-    : meter(numChannels, sampleRate, scope, peakMeter)
+                                 int largestPiece, ProgrammeMeter::Meters meters, PieceWork alsoOnEachPiece)
+    : meter(numChannels, sampleRate, scope, meters)
     , pieceWork(std::move(alsoOnEachPiece))
     , slots(numSlots, juce::AudioBuffer<float>(numChannels, largestPiece))
     , slotFrames(numSlots, 0)

@@ -19,7 +19,7 @@ public:
     using PieceWork = std::function<void(const juce::AudioBuffer<float>& piece, int numFrames)>;
 
     BackgroundMeter(int numChannels, double sampleRate, ProgrammeMeter::Scope scope, int largestPiece,
-                    ProgrammeMeter::PeakMeter peakMeter = ProgrammeMeter::PeakMeter::own,
+                    ProgrammeMeter::Meters meters = ProgrammeMeter::Meters::own,
                     PieceWork alsoOnEachPiece = {});
     ~BackgroundMeter();
 

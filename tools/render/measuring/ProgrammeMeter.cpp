@@ -50,17 +50,27 @@ double finiteOrNone(double lufs)
 }
 } // namespace
 
-ProgrammeMeter::ProgrammeMeter(int numChannels, double sampleRate, Scope measured, PeakMeter peakMeter)
+ProgrammeMeter::ProgrammeMeter(int numChannels, double sampleRate, Scope measured, Meters meters)
     : scope(measured)
     , channels(numChannels)
     , framesPerStep(juce::jmax(1, (int) std::lround(sampleRate) / 10))
     , stepsTileTheWindow(std::lround(sampleRate) % 10 == 0)
 {
-    const auto libraryPeaks = scope == Scope::everything && peakMeter == PeakMeter::libebur128;
-    const int mode = scope == Scope::everything
-                         ? (EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_S | EBUR128_MODE_HISTOGRAM |
-                            (libraryPeaks ? EBUR128_MODE_TRUE_PEAK : 0))
-                         : (EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM);
+    if (meters == Meters::own)
+    {
+        loudness = std::make_unique<LoudnessMeter>(numChannels, sampleRate,
+                                                   scope == Scope::everything
+                                                       ? LoudnessMeter::Measures::everything
+                                                       : LoudnessMeter::Measures::integratedOnly,
+                                                   framesPerStep);
+        if (loudness->isMeasuring() && scope == Scope::everything)
+            peaks = std::make_unique<TruePeakMeter>(numChannels, sampleRate);
+        return;
+    }
+
+    const int mode = scope == Scope::everything ? (EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_S |
+                                                   EBUR128_MODE_HISTOGRAM | EBUR128_MODE_TRUE_PEAK)
+                                                : (EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM);
     {
         const std::unique_lock<LibraryTablesLock> creating(libraryTables());
         state = ebur128_init((unsigned) numChannels, (unsigned long) std::lround(sampleRate), mode);
@@ -71,8 +81,6 @@ ProgrammeMeter::ProgrammeMeter(int numChannels, double sampleRate, Scope measure
         ebur128_set_channel(state, 4, EBUR128_LEFT_SURROUND);
         ebur128_set_channel(state, 5, EBUR128_RIGHT_SURROUND);
     }
-    if (state != nullptr && scope == Scope::everything && !libraryPeaks)
-        peaks = std::make_unique<TruePeakMeter>(numChannels, sampleRate);
 }
 
 ProgrammeMeter::~ProgrammeMeter()
@@ -81,13 +89,25 @@ ProgrammeMeter::~ProgrammeMeter()
         ebur128_destroy(&state);
 }
 
+void ProgrammeMeter::recordShortTermInto(std::vector<float>* series)
+{
+    shortTermSeries = series;
+    if (loudness != nullptr && series != nullptr)
+        loudness->keepShortTermReadings();
+}
+
 void ProgrammeMeter::add(const juce::AudioBuffer<float>& buffer, int start, int numFrames)
 {
-    if (state == nullptr)
-        return;
     if (peaks != nullptr)
         peaks->add(buffer, start, numFrames);
+    if (loudness != nullptr)
+        loudness->add(buffer, start, numFrames);
+    else if (state != nullptr)
+        addToLibrary(buffer, start, numFrames);
+}
 
+void ProgrammeMeter::addToLibrary(const juce::AudioBuffer<float>& buffer, int start, int numFrames)
+{
     const std::shared_lock<LibraryTablesLock> measuring(libraryTables());
     while (numFrames > 0)
     {
@@ -149,6 +169,40 @@ void ProgrammeMeter::takeShortTermStep()
 
 ProgrammeLoudness ProgrammeMeter::result() const
 {
+    if (loudness == nullptr)
+        return libraryResult();
+
+    ProgrammeLoudness figures;
+    if (!loudness->isMeasuring())
+        return figures;
+    const auto measured = loudness->result();
+    figures.integratedLufs = finiteOrNone(measured.integratedLufs);
+    if (scope == Scope::integratedOnly)
+        return figures;
+
+    if (std::isfinite(measured.loudnessRangeLu))
+        figures.loudnessRangeLu = measured.loudnessRangeLu;
+    figures.maxShortTermLufs = measured.maxShortTermLufs;
+    if (shortTermSeries != nullptr)
+    {
+        shortTermSeries->clear();
+        for (const auto reading : measured.shortTermLufs)
+            shortTermSeries->push_back((float) finiteOrNone(reading));
+    }
+
+    double samplePeak = 0.0, truePeak = 0.0;
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        samplePeak = juce::jmax(samplePeak, peaks->samplePeak(channel));
+        truePeak = juce::jmax(truePeak, peaks->truePeak(channel));
+    }
+    figures.samplePeakDbfs = decibels(samplePeak);
+    figures.truePeakDbtp = decibels(truePeak);
+    return figures;
+}
+
+ProgrammeLoudness ProgrammeMeter::libraryResult() const
+{
     ProgrammeLoudness figures;
     if (state == nullptr)
         return figures;
@@ -167,12 +221,6 @@ ProgrammeLoudness ProgrammeMeter::result() const
     double samplePeak = 0.0, truePeak = 0.0;
     for (int channel = 0; channel < channels; ++channel)
     {
-        if (peaks != nullptr)
-        {
-            samplePeak = juce::jmax(samplePeak, peaks->samplePeak(channel));
-            truePeak = juce::jmax(truePeak, peaks->truePeak(channel));
-            continue;
-        }
         if (ebur128_sample_peak(state, (unsigned) channel, &value) == EBUR128_SUCCESS)
             samplePeak = juce::jmax(samplePeak, value);
         if (ebur128_true_peak(state, (unsigned) channel, &value) == EBUR128_SUCCESS)

@@ -91,8 +91,8 @@ public:
             report.maxTruePeakDbtp = std::round((double) *options.maxTruePeakDb * 1.0e4) / 1.0e4;
 
         settings.blockSize = options.blockSize;
-        settings.peakMeter =
-            options.referenceMeter ? ProgrammeMeter::PeakMeter::libebur128 : ProgrammeMeter::PeakMeter::own;
+        settings.meters =
+            options.referenceMeter ? ProgrammeMeter::Meters::libebur128 : ProgrammeMeter::Meters::own;
         settings.progress = [this](juce::int64 processed) { passes.update(processed); };
     }
 
@@ -225,7 +225,7 @@ public:
 
         constexpr int piece = 65536;
         ProgrammeMeter meter(decoded->numChannels(), decoded->sampleRate(), ProgrammeMeter::Scope::everything,
-                             settings.peakMeter);
+                             settings.meters);
         juce::AudioBuffer<float> frames(decoded->numChannels(), piece);
         while (const auto count = decoded->read(frames, piece))
             meter.add(frames, 0, count);

@@ -71,7 +71,7 @@ StreamingRenderResult renderStreaming(OstrelZorozirAudioProcessor& processor, Fr
     std::atomic<bool> sinkFailed{false}; // also read by the loop, to stop early
     auto* timeline = measureEverything ? settings.timeline : nullptr;
     BackgroundMeter inputMeter(
-        numChannels, sampleRate, settings.scope, piece.getNumSamples(), settings.peakMeter,
+        numChannels, sampleRate, settings.scope, piece.getNumSamples(), settings.meters,
         [&clippedSamples, curve, timeline](const juce::AudioBuffer<float>& input, int numFrames)
         {
             if (timeline == nullptr)
@@ -88,7 +88,7 @@ StreamingRenderResult renderStreaming(OstrelZorozirAudioProcessor& processor, Fr
                                });
         });
     BackgroundMeter outputMeter(
-        numChannels, sampleRate, settings.scope, piece.getNumSamples(), settings.peakMeter,
+        numChannels, sampleRate, settings.scope, piece.getNumSamples(), settings.meters,
         [sink, &sinkFailed, timeline](const juce::AudioBuffer<float>& output, int numFrames)
         {
             if (sink != nullptr && !sinkFailed.load() && !sink->write(output, 0, numFrames))

@@ -25,7 +25,7 @@ struct StreamingRenderSettings
 {
     int blockSize = 512; // the host block size the processor is prepared for and fed with
     ProgrammeMeter::Scope scope = ProgrammeMeter::Scope::everything;
-    ProgrammeMeter::PeakMeter peakMeter = ProgrammeMeter::PeakMeter::own;
+    ProgrammeMeter::Meters meters = ProgrammeMeter::Meters::own;
     /** Filled with the course of the render over time, when given (everything measured only). */
     RenderTimeline* timeline = nullptr;
     /** Where what the clipper took away goes, lined up like the output, when given. */
