@@ -166,8 +166,9 @@ bool compareWholeRenders(double minutes, int rounds, const juce::File& parent)
                median(variants[2].seconds) / median(variants[0].seconds), true, 2.0);
     std::printf("ratio %-70s %6.3f  (for information)\n", "cpu time render / render with libebur128's meters",
                 median(variants[0].cpu) / median(variants[1].cpu));
-    std::printf("ratio %-70s %6.3f  (for information)\n", "cpu time render / ffmpeg",
-                median(variants[0].cpu) / median(variants[2].cpu));
+    // CPU time over all threads: the render measures on threads beside its processing.
+    printRatio("cpu time ffmpeg / render (full report), " + length,
+               median(variants[2].cpu) / median(variants[0].cpu), true, 3.5);
 
     folder.deleteRecursively();
     return allSucceeded;

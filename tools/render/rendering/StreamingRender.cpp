@@ -3,33 +3,12 @@
 #include <atomic>
 
 #include "BackgroundMeter.h"
-#include "ClipCurve.h"
+#include "ClippedSamples.h"
 #include "PluginProcessor.h"
 
 namespace
 {
 constexpr int framesPerPiece = 8192; // read, processed and written at a time (rounded to blocks)
-
-/** Input samples of the frames [start, start + numFrames) that reach the threshold stage above
-    the threshold, after drive and gain. */
-long long countClipped(const juce::AudioBuffer<float>& input, int start, int numFrames,
-                       const clip_curve::Settings& settings)
-{
-    long long clipped = 0;
-    const auto limit = juce::jmin(settings.threshold, clip_curve::safetyLimit);
-    for (int channel = 0; channel < input.getNumChannels(); ++channel)
-    {
-        const auto* samples = input.getReadPointer(channel, start);
-        for (int i = 0; i < numFrames; ++i)
-        {
-            const auto x = samples[i];
-            const auto driven =
-                settings.saturationEnabled ? clip_curve::drive(x, settings) : x * settings.inputGain;
-            clipped += std::abs(driven) > limit ? 1 : 0;
-        }
-    }
-    return clipped;
-}
 
 /** Fills the piece from the source up to its size or the end of the source. */
 int fillFromSource(FrameSource& source, juce::AudioBuffer<float>& piece, bool& sourceEnded)
@@ -76,13 +55,13 @@ StreamingRenderResult renderStreaming(OstrelZorozirAudioProcessor& processor, Fr
         {
             if (timeline == nullptr)
             {
-                clippedSamples += countClipped(input, 0, numFrames, curve);
+                clippedSamples += countClippedSamples(input, 0, numFrames, curve);
                 return;
             }
             timeline->addInput(input, numFrames,
                                [&](const juce::AudioBuffer<float>& samples, int start, int count)
                                {
-                                   const auto clipped = countClipped(samples, start, count, curve);
+                                   const auto clipped = countClippedSamples(samples, start, count, curve);
                                    clippedSamples += clipped;
                                    return clipped;
                                });
