@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "CpuFeatures.h"
+#include "KernelChoice.h"
 
 // Compiled with -ffp-contract=off: a multiply and an add are never fused, so every instruction
 // set rounds like libebur128's scalar code.
@@ -354,17 +354,6 @@ __attribute__((target("avx2"))) void takeSquaresAvx2(const Segment& s)
         takeSquaresAll<false>(s);
 }
 
-/** Sanitizer and fuzz builds take the baseline kernels alone, so that their test runs cover the
-    path every x86-64 can run. */
-bool useAvx2()
-{
-#if OSTREL_SINGLE_CLONE
-    return false;
-#else
-    return cpuHasAvx2();
-#endif
-}
-
 __attribute__((noinline)) void filterOnly(const Coefficients& c, const Segment& s, double* filtered)
 {
     if (s.lanes == 4)
@@ -414,7 +403,7 @@ void measure(const Coefficients& coefficients, const Segment& segment, Scratch& 
     // The windows take the squares first, with the caller's settings, as libebur128 sums them.
     if (segment.numWindows > 0)
     {
-        if (useAvx2())
+        if (useAvx2Kernels())
             takeSquaresAvx2(segment);
         else
             takeSquaresBaseline(segment);
@@ -430,8 +419,8 @@ void measure(const Coefficients& coefficients, const Segment& segment, Scratch& 
     {
         save(segment, scratch.saved);
         _mm_setcsr(filterControl);
-        const auto exact = useAvx2() ? filterAndSquareAvx2(coefficients, segment)
-                                     : filterAndSquareBaseline(coefficients, segment);
+        const auto exact = useAvx2Kernels() ? filterAndSquareAvx2(coefficients, segment)
+                                            : filterAndSquareBaseline(coefficients, segment);
         _mm_setcsr(callerControl);
         if (exact)
             return;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "CpuFeatures.h"
+#include "KernelChoice.h"
 
 // Compiled with -ffp-contract=off: a multiply and an add are never fused, so every instruction
 // set rounds like libebur128's scalar loop.
@@ -126,22 +126,12 @@ __attribute__((target("avx2"))) double interpolatedPeakAvx(const double* input, 
     return peak;
 }
 
-/** Sanitizer and fuzz builds take the two-lane kernels alone, so that their test runs cover the
-    path every x86-64 can run. */
-bool useAvx2()
-{
-#if OSTREL_SINGLE_CLONE
-    return false;
-#else
-    return cpuHasAvx2();
-#endif
-}
 } // namespace
 
 double interpolatedPeak(const double* input, int count, const Phase* phases, int numPhases, double peak)
 {
-    return useAvx2() ? interpolatedPeakAvx(input, count, phases, numPhases, peak)
-                     : interpolatedPeakSse(input, count, phases, numPhases, peak);
+    return useAvx2Kernels() ? interpolatedPeakAvx(input, count, phases, numPhases, peak)
+                            : interpolatedPeakSse(input, count, phases, numPhases, peak);
 }
 
 } // namespace true_peak_kernels
