@@ -1,15 +1,13 @@
 # The plug-in formats. JUCE makes a shared-code static library named OstrelZorozir plus one
 # target per format; our code and JUCE come in through the plug-in shell (source/plugin),
-# which brings the editor, the engine and ostrel_juce.
-# Sanitizer builds leave LV2 out: its build step loads the plug-in into an uninstrumented helper.
-set(OSTREL_FORMATS VST3 Standalone LV2)
-if(OSTREL_SANITIZER)
-    set(OSTREL_FORMATS VST3 Standalone)
-endif()
+# which brings the editor, the engine and ostrel_juce. The LV2 is ours (source/lv2), not JUCE's.
+set(OSTREL_FORMATS VST3 Standalone)
 
 # The four-character codes JUCE derives the plug-in's IDs from (the VST3 class IDs among them).
 set(OSTREL_MANUFACTURER_CODE Ostr)
 set(OSTREL_PLUGIN_CODE Ozrz)
+
+set(OSTREL_LV2_URI "https://ostrel-audio.example/plugins/zorozir")
 
 juce_add_plugin(OstrelZorozir
     PRODUCT_NAME "Ostrel Zorozir"
@@ -28,17 +26,22 @@ juce_add_plugin(OstrelZorozir
     IS_MIDI_EFFECT FALSE
     EDITOR_WANTS_KEYBOARD_FOCUS FALSE
     COPY_PLUGIN_AFTER_BUILD FALSE
-    LV2URI "https://ostrel-audio.example/plugins/zorozir"
     VERSION ${PROJECT_VERSION})
 
 add_subdirectory(source/plugin)
 target_link_libraries(OstrelZorozir PUBLIC ostrel_plugin)
-# Debian's JUCE replaces the LV2 URI with the plug-in name unless it is given explicitly.
-target_compile_definitions(OstrelZorozir PUBLIC
-    JucePlugin_LV2URI="$<TARGET_PROPERTY:OstrelZorozir,JUCE_LV2URI>"
-    JUCE_VST3_CAN_REPLACE_VST2=0)
+
+# The LV2 bundle (source/lv2, target OstrelZorozir_LV2). Left out of sanitizer builds: the hosts
+# and tools that load it are not instrumented.
+set(OSTREL_LV2_BUNDLE "${CMAKE_BINARY_DIR}/lv2/Ostrel Zorozir.lv2")
+if(NOT OSTREL_SANITIZER)
+    add_subdirectory(tools/lv2-turtle)
+    add_subdirectory(source/lv2)
+endif()
+
+target_compile_definitions(OstrelZorozir PUBLIC JUCE_VST3_CAN_REPLACE_VST2=0)
 target_compile_options(OstrelZorozir PRIVATE -w)
-foreach(format_target OstrelZorozir_VST3 OstrelZorozir_Standalone OstrelZorozir_LV2)
+foreach(format_target OstrelZorozir_VST3 OstrelZorozir_Standalone)
     if(TARGET ${format_target})
         target_compile_options(${format_target} PRIVATE -w)
     endif()
@@ -52,7 +55,6 @@ if(TARGET OstrelZorozir_Standalone)
 endif()
 
 set(OSTREL_VST3_BUNDLE "${CMAKE_BINARY_DIR}/OstrelZorozir_artefacts/${CMAKE_BUILD_TYPE}/VST3/Ostrel Zorozir.vst3")
-set(OSTREL_LV2_BUNDLE "${CMAKE_BINARY_DIR}/OstrelZorozir_artefacts/${CMAKE_BUILD_TYPE}/LV2/Ostrel Zorozir.lv2")
 set(OSTREL_STANDALONE "${CMAKE_BINARY_DIR}/OstrelZorozir_artefacts/${CMAKE_BUILD_TYPE}/Standalone/Ostrel Zorozir")
 
 include(cmake/Vst3Presets.cmake)

@@ -16,6 +16,7 @@ packages=(
   fontconfig fontconfig-config fonts-dejavu-core
   xvfb xauth x11-utils imagemagick xdotool
   desktop-file-utils lintian lilv-utils dpkg-dev man-db groff-base file
+  lv2-dev liblilv-dev sordi jalv jackd2
 )
 
 missing=()

@@ -126,6 +126,11 @@ void OstrelZorozirAudioProcessor::prepareToPlay(double sampleRate, int samplesPe
 
 void OstrelZorozirAudioProcessor::releaseResources() {}
 
+void OstrelZorozirAudioProcessor::jumpToPublishedSettings()
+{
+    curveSettings.prepare(getSampleRate(), PolyphaseOversampler::factor, publishedSettings());
+}
+
 clip_curve::Settings OstrelZorozirAudioProcessor::publishedSettings() const
 {
     constexpr auto relaxed = std::memory_order_relaxed;

@@ -51,6 +51,11 @@ public:
     void changeProgramName(int, const juce::String&) override;
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
+    /** Audio thread, between blocks: the curve takes the values the parameters publish now
+        without ramping to them, as after prepareToPlay. For a host that can set its first values
+        only once processing has begun (LV2 control ports). */
+    void jumpToPublishedSettings();
+
     /** Message thread: starts a new loudness measurement between two audio blocks. */
     void resetLoudness();
 

@@ -74,8 +74,8 @@ TEST(Lv2Host, ProcessesStereoWithinFullScaleAndReportsItsLatency)
     EXPECT_LT(signal.deviationFromOversamplerDelay(), 0.01f);
 }
 
-// JUCE's LV2 client grows its buffer for a block longer than the announced maximum, so the
-// plug-in itself must cope with blocks longer than it was prepared for.
+// A host may pass blocks longer than the maximum it announced; the plug-in must cope with blocks
+// longer than it was prepared for.
 TEST(Lv2Host, BlocksOfEverySizeIncludingLargerThanPrepared)
 {
     auto plugin = host_support::loadLv2(44100.0, 256);
@@ -132,8 +132,8 @@ void runSilentBlock(juce::AudioPluginInstance& plugin)
 }
 } // namespace
 
-// An LV2 host reads parameter values only from what the plug-in sends it, so it must be told
-// where a new instance starts and what a restored state holds; Saturate shows as a switch.
+// An LV2 host keeps the parameter values in the plug-in's control ports: a new instance starts at
+// the defaults, a restored state brings the values back, and Saturate shows as a switch.
 TEST(Lv2Host, HostLearnsTheStartingAndTheRestoredValues)
 {
     auto plugin = host_support::loadLv2(48000.0, 256);
@@ -169,5 +169,9 @@ TEST(Lv2Host, HostLearnsTheStartingAndTheRestoredValues)
 
     plugin->setStateInformation(saved.getData(), (int) saved.getSize());
     runSilentBlock(*plugin);
-    EXPECT_EQ(hostValues(*plugin), chosen);
+    // The values went through their real units and back.
+    const auto restored = hostValues(*plugin);
+    ASSERT_EQ(restored.size(), chosen.size());
+    for (const auto& [name, value] : chosen)
+        EXPECT_NEAR(restored.at(name), value, 1.0e-6f) << name;
 }

@@ -19,10 +19,11 @@ usr="$destdir/usr"
 expected="$(cat <<'LIST'
 bin/ostrel-render 755
 bin/ostrel-zorozir 755
-lib/lv2/Ostrel Zorozir.lv2/dsp.ttl 644
-lib/lv2/Ostrel Zorozir.lv2/libOstrel Zorozir.so 644
 lib/lv2/Ostrel Zorozir.lv2/manifest.ttl 644
+lib/lv2/Ostrel Zorozir.lv2/ostrel-zorozir.so 644
+lib/lv2/Ostrel Zorozir.lv2/presets.ttl 644
 lib/lv2/Ostrel Zorozir.lv2/ui.ttl 644
+lib/lv2/Ostrel Zorozir.lv2/zorozir.ttl 644
 lib/vst3/Ostrel Zorozir.vst3/Contents/x86_64-linux/Ostrel Zorozir.so 644
 share/applications/ostrel-zorozir.desktop 644
 share/doc/ostrel-zorozir/LICENSE 644
@@ -77,7 +78,10 @@ done
 # An LV2 host finds the plug-in by scanning the installed folder.
 uri="https://ostrel-audio.example/plugins/zorozir"
 grep -qx "$uri" <<<"$(LV2_PATH="$usr/lib/lv2" lv2ls)" || fail "lv2ls does not list $uri under $usr/lib/lv2"
-grep -q "Name: *Ostrel Zorozir" <<<"$(LV2_PATH="$usr/lib/lv2" lv2info "$uri")" || fail "lv2info cannot describe $uri"
+lv2info="$(LV2_PATH="$usr/lib/lv2" lv2info "$uri")"
+grep -q "Name: *Ostrel Zorozir" <<<"$lv2info" || fail "lv2info cannot describe $uri"
+grep -q "Drum bus" <<<"$lv2info" || fail "lv2info lists no factory presets for $uri"
+bash "$(dirname "$0")/../lv2/validate_bundle.sh" "$usr/lib/lv2/Ostrel Zorozir.lv2" || fail "lv2_validate finds errors in the installed bundle"
 
 # The installed render tool works from its installed place.
 scratch="$(mktemp -d)"
