@@ -25,6 +25,15 @@ inline float normaliserFor(float drive)
     return 1.0f / std::tanh(drive);
 }
 
+/** What the processor takes from a host's sample: NaN becomes silence and infinities the largest
+    level the filters take. Without this a single NaN would pass every clamp and stay in the
+    oversampler's filters. */
+inline float sanitisedInput(float x)
+{
+    constexpr float largestInput = 1.0e6f;
+    return x == x ? std::min(std::max(x, -largestInput), largestInput) : 0.0f;
+}
+
 // The single-precision value nearest to 0.999999, used with both signs.
 inline constexpr float safetyLimit = 0.999999f;
 

@@ -14,18 +14,10 @@ float decibelsToGain(float decibels)
     return std::pow(10.0f, decibels * 0.05f);
 }
 
-/** NaN becomes silence and infinities the largest level the filters take. Without this a single
-    NaN from the host would pass every clamp and stay in the oversampler's filters. */
-inline float sanitisedInput(float x)
-{
-    constexpr float largestInput = 1.0e6f;
-    return x == x ? std::min(std::max(x, -largestInput), largestInput) : 0.0f;
-}
-
 void sanitiseInput(float* samples, int numSamples)
 {
     for (int i = 0; i < numSamples; ++i)
-        samples[i] = sanitisedInput(samples[i]);
+        samples[i] = clip_curve::sanitisedInput(samples[i]);
 }
 
 } // namespace
@@ -227,7 +219,7 @@ void OstrelZorozirAudioProcessor::passThroughBypassDelay(juce::AudioBuffer<float
         {
             const auto delayed = line[position];
             // The delay keeps what the chain would see.
-            line[position] = sanitisedInput(samples[i]);
+            line[position] = clip_curve::sanitisedInput(samples[i]);
             samples[i] = replaceWithDelayed ? delayed : samples[i];
             position = position + 1 == length ? 0 : position + 1;
         }

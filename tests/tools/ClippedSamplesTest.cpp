@@ -13,7 +13,7 @@ long long countEverySample(const juce::AudioBuffer<float>& input, const clip_cur
     for (int channel = 0; channel < input.getNumChannels(); ++channel)
         for (int i = 0; i < input.getNumSamples(); ++i)
         {
-            const auto x = input.getSample(channel, i);
+            const auto x = clip_curve::sanitisedInput(input.getSample(channel, i));
             const auto driven =
                 settings.saturationEnabled ? clip_curve::drive(x, settings) : x * settings.inputGain;
             clipped += std::abs(driven) > limit ? 1 : 0;
@@ -49,6 +49,7 @@ TEST(ClippedSamples, TheSameCountAsTestingEverySample)
         const auto level = (i / 20000) % 4 == 0 ? 0.05f : (i / 20000) % 4 == 1 ? 0.5f : 1.2f;
         input.setSample(1, i, level * (2.0f * random.nextFloat() - 1.0f));
     }
+    // What a damaged float file may hold; the processor takes NaN as silence.
     input.setSample(1, 17, std::numeric_limits<float>::quiet_NaN());
     input.setSample(1, 33, std::numeric_limits<float>::infinity());
     input.setSample(1, 49, -std::numeric_limits<float>::denorm_min());

@@ -6,8 +6,9 @@ namespace
 {
 constexpr int samplesPerGroup = 16;
 
-bool reachesClipper(float x, float limit, const clip_curve::Settings& settings)
+bool reachesClipper(float sample, float limit, const clip_curve::Settings& settings)
 {
+    const auto x = clip_curve::sanitisedInput(sample); // as the processor takes it: NaN is silence
     const auto driven = settings.saturationEnabled ? clip_curve::drive(x, settings) : x * settings.inputGain;
     return std::abs(driven) > limit;
 }
