@@ -9,5 +9,5 @@ bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh" "$root/build" -- OstrelZorozir_VST3 OstrelZorozir_LV2 OstrelZorozir_Standalone \
   ostrel_render >/dev/null
 artefacts="$root/build/OstrelZorozir_artefacts/Release"
-echo "Plug-in built: $artefacts/VST3/Ostrel Zorozir.vst3 (also LV2 and Standalone beside it)"
+echo "Plug-ins built: $artefacts/VST3/Ostrel Zorozir.vst3, $root/build/lv2/Ostrel Zorozir.lv2 and the Standalone $artefacts/Standalone/Ostrel Zorozir"
 exec "$root/build/tools/ostrel-render" "$@"
