@@ -31,8 +31,9 @@ constexpr int editorBaseWidth = 1100;
 constexpr int editorBaseHeight = 576;
 
 /** One run of the Standalone app on a display, with a home folder of its own in which ALSA's
-    default device is the null device, so that the app's audio runs (as fast as the null device
-    takes it) on any machine. */
+    default device discards what it is given at about the pace of a real card, so that the app's
+    audio runs on any machine. (ALSA's null device alone takes samples as fast as they come: the
+    audio thread then spins a whole core, and on a busy machine the app's message thread starves.) */
 class StandaloneApp
 {
 public:
@@ -40,7 +41,15 @@ public:
         : display(displayToUse)
         , home(homeToUse)
     {
-        home.getChildFile(".asoundrc").replaceWithText("pcm.!default { type null }\n");
+        // The file plugin blocks in its write to the pipe until the reader, which takes at most
+        // 38400 bytes (0.1 s of 48 kHz stereo in 32-bit samples) every 0.1 s, has made room.
+        home.getChildFile(".asoundrc").replaceWithText(R"(pcm.!default {
+    type file
+    slave.pcm "null"
+    format "raw"
+    file "|exec sh -c 'while [ \"$(head -c 38400 | wc -c)\" -gt 0 ]; do sleep 0.1; done'"
+}
+)");
         // Through a shell that reports how the app ended: JUCE's ChildProcess reads a crash as 0.
         started = app.start(juce::StringArray{"/usr/bin/env", "DISPLAY=" + display,
                                               "HOME=" + home.getFullPathName(), "/bin/sh", "-c",
