@@ -1,6 +1,6 @@
 #include "OpenGLRender.h"
 
-#include "GlxSupport.h"
+#include "OpenGLSupport.h"
 
 OpenGLRender::OpenGLRender()
 {
@@ -19,7 +19,7 @@ bool OpenGLRender::displayOffersOpenGL()
     static const bool offered = []
     {
         const juce::OpenGLPixelFormat format; // what the context asks for
-        return displayOffersGlxConfiguration(format.redBits, format.alphaBits, format.depthBufferBits,
+        return displayOffersOpenGLConfiguration(format.redBits, format.alphaBits, format.depthBufferBits,
                                              format.stencilBufferBits);
     }();
     return offered;

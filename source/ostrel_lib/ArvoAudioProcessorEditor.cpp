@@ -1,6 +1,7 @@
 #include "ArvoAudioProcessorEditor.h"
 
 #include "NumberText.h"
+#include "PlatformFolders.h"
 
 namespace ostrel
 {
@@ -19,14 +20,7 @@ ArvoAudioProcessorEditor::~ArvoAudioProcessorEditor()
 
 juce::File ArvoAudioProcessorEditor::getSizeFile() const
 {
-#if JUCE_LINUX || JUCE_BSD
-    // The system-wide data folder is /opt there, which a user cannot write: the size is kept in
-    // the user's own folder of the same name (~/.config/<maker>).
-    const auto folder = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-                            .getChildFile(juce::File(processor.state.dataFolder).getFileName());
-#else
-    const auto folder = juce::File(processor.state.dataFolder);
-#endif
+    const auto folder = platform_folders::editorSize(juce::File(processor.state.dataFolder));
     return folder.getChildFile("GUISize.txt");
 }
 

@@ -1,6 +1,7 @@
 #include "PluginState.h"
 
 #include "ListenerWalk.h"
+#include "PlatformFolders.h"
 
 namespace ostrel
 {
@@ -12,10 +13,7 @@ PluginState::PluginState(juce::AudioProcessor& owningProcessor)
 {
     parameters.ensureStorageAllocated(300);
     properties.set(UI_SCALE_RATIO, 1.0);
-    dataFolder = juce::File::getSpecialLocation(juce::File::commonApplicationDataDirectory)
-                     .getChildFile("Application Support")
-                     .getChildFile("Ostrel Audio")
-                     .getFullPathName();
+    dataFolder = platform_folders::makerData("Ostrel Audio").getFullPathName();
 }
 
 PluginState::~PluginState() = default;

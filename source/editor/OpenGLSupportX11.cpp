@@ -1,4 +1,4 @@
-#include "GlxSupport.h"
+#include "OpenGLSupport.h"
 
 #include <cstdlib>
 
@@ -6,7 +6,7 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
-bool displayOffersGlxConfiguration(int colourBits, int alphaBits, int depthBits, int stencilBits)
+bool displayOffersOpenGLConfiguration(int colourBits, int alphaBits, int depthBits, int stencilBits)
 {
     // The display JUCE opens: $DISPLAY, else ":0.0".
     const char* name = std::getenv("DISPLAY");
