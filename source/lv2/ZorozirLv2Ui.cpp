@@ -65,7 +65,13 @@ void ZorozirLv2Ui::paint(juce::Graphics& g)
 void ZorozirLv2Ui::resized()
 {
     const juce::ScopedValueSetter<bool> fromHost(resizingForHost, true);
-    if (editor != nullptr)
+    if (editor == nullptr)
+        return;
+    // The editor scales its panel to a new size only through its own constrainer, as its corner
+    // does; plain bounds would leave the panel at its old scale, cut off or in a corner.
+    if (auto* constrainer = dynamic_cast<juce::ComponentBoundsConstrainer*>(editor.get()))
+        constrainer->setBoundsForComponent(editor.get(), getLocalBounds(), false, false, false, false);
+    else
         editor->setBoundsConstrained(getLocalBounds());
 }
 

@@ -150,6 +150,19 @@ public:
         return (panelPoint.toDouble() * scale).roundToInt();
     }
 
+    /** A part of the panel's base-size layout on the screen. */
+    juce::Rectangle<int> onScreen(juce::Rectangle<int> panelArea)
+    {
+        return juce::Rectangle<int>(onScreen(panelArea.getTopLeft()), onScreen(panelArea.getBottomRight()));
+    }
+
+    /** What a toolkit does to the window it embeds when it lays out its own window. */
+    void hostSizesTheWindow(int width, int height)
+    {
+        XResizeWindow(display, editorWindow, (unsigned) width, (unsigned) height);
+        XSync(display, False);
+    }
+
     void close()
     {
         if (ui != nullptr)
@@ -302,4 +315,28 @@ TEST_F(Lv2Ui, TwoInstancesOpenAtOnceThenClosedAndReopened)
     second.hostSets(thresholdPort, -10.0f);
     second.drag(centre, centre.translated(0, -120));
     EXPECT_FALSE(second.writes.empty()) << "the reopened UI does not answer";
+}
+
+// A host may size the window it embeds on its own (a GTK host keeps its window's size when the
+// editor asks for a smaller one); the editor fills the size the window has.
+TEST_F(Lv2Ui, TheEditorFollowsTheSizeTheHostGivesItsWindow)
+{
+    OpenUi ui(bundle, display);
+    ASSERT_TRUE(ui.isOpen());
+    ui.pump(std::chrono::milliseconds(1000));
+
+    ui.hostSizesTheWindow(825, 432);
+    ui.pump(std::chrono::milliseconds(500));
+    ASSERT_EQ(ui.onScreen(juce::Point<int>(main_panel_layout::baseWidth, 0)).x, 825);
+    const auto knob = ui.onScreen(thresholdKnob);
+
+    const auto before = ui.pixels(knob);
+    ui.hostSets(thresholdPort, -8.0f);
+    auto movedWhereTheWindowHasIt = false;
+    for (int attempt = 0; attempt < 50 && !movedWhereTheWindowHasIt; ++attempt)
+    {
+        ui.pump(std::chrono::milliseconds(100));
+        movedWhereTheWindowHasIt = ui.pixels(knob) != before;
+    }
+    EXPECT_TRUE(movedWhereTheWindowHasIt) << "the threshold knob is not drawn at three quarters of its size";
 }
