@@ -34,7 +34,7 @@ target_link_libraries(OstrelZorozir PUBLIC ostrel_plugin)
 # The LV2 bundle (source/lv2, target OstrelZorozir_LV2). Left out of sanitizer builds: the hosts
 # and tools that load it are not instrumented.
 set(OSTREL_LV2_BUNDLE "${CMAKE_BINARY_DIR}/lv2/Ostrel Zorozir.lv2")
-if(NOT OSTREL_SANITIZER)
+if(OSTREL_BUILD_LV2 AND NOT OSTREL_SANITIZER)
     add_subdirectory(tools/lv2-turtle)
     add_subdirectory(source/lv2)
 endif()

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the tools need.
 # Idempotent: when everything is present it only checks and returns.
+#   scripts/setup.sh            the Linux build, its tests and tools
+#   scripts/setup.sh windows    those, and the cross-build for Windows (scripts/build-windows.sh)
 set -euo pipefail
 
 packages=(
@@ -18,6 +20,14 @@ packages=(
   desktop-file-utils lintian lilv-utils dpkg-dev man-db groff-base file
   lv2-dev liblilv-dev sordi jalv jackd2
 )
+
+# MinGW-w64 with POSIX threads, Windows' zlib, Wine to run what it builds, NSIS for an installer.
+windows_packages=(
+  g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine64 wine nsis
+)
+if [ "${1:-}" = windows ]; then
+  packages+=("${windows_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -9,7 +9,8 @@ namespace clip_curve
 
 // Compiled twice: for CPUs with AVX2 (eight lanes) and for every x86-64; the loader picks one.
 // Without FMA the two give bit-identical results. Sanitizer builds take the default alone: the
-// loader runs the clones' resolver before the sanitizer's runtime is ready.
+// loader runs the clones' resolver before the sanitizer's runtime is ready. So do Windows builds:
+// MinGW has no ifunc, through which the loader picks a clone.
 #if OSTREL_SINGLE_CLONE
 #define OSTREL_CLONES
 #else

@@ -214,7 +214,7 @@ OSTREL_AVX2 void downsampleToAvx(const float* even, const float* odd, int count,
 }
 
 /** Sanitizer and fuzz builds take the four-lane kernels alone, so that their test runs cover the
-    path every x86-64 can run. */
+    path every x86-64 can run; Windows builds too (cmake/Windows.cmake says why). */
 bool useAvx2()
 {
 #if OSTREL_SINGLE_CLONE
