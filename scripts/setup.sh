@@ -15,7 +15,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libebur128-dev libsndfile1-dev ffmpeg parallel
   clang libclang-rt-14-dev
-  fontconfig fontconfig-config fonts-dejavu-core
+  fontconfig fontconfig-config fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth x11-utils imagemagick xdotool
   desktop-file-utils lintian lilv-utils dpkg-dev man-db groff-base file
   lv2-dev liblilv-dev sordi jalv jackd2

@@ -1,5 +1,6 @@
 #include "ListeningIndicator.h"
 
+#include "Fonts.h"
 #include "MainPanelLayout.h"
 
 namespace
@@ -8,15 +9,15 @@ constexpr float captionKerning = 0.14f;
 } // namespace
 
 ListeningIndicator::ListeningIndicator()
+    : captionFace(juce::Typeface::createSystemTypefaceFor(Fonts::DejaVuSansCondensedBold_ttf,
+                                                          (size_t) Fonts::DejaVuSansCondensedBold_ttfSize))
 {
     setInterceptsMouseClicks(false, false);
 }
 
 juce::Font ListeningIndicator::captionFont(float scale) const
 {
-    // The captions' face on the background picture.
-    juce::Font font("DejaVu Sans", "Condensed Bold", 1.0f);
-    font = font.withExtraKerningFactor(captionKerning);
+    auto font = juce::Font(captionFace).withHeight(1.0f).withExtraKerningFactor(captionKerning);
     auto height = juce::jmax(captionHeight, smallestCaptionPixels / scale);
     // However small the editor, the caption stays on one line inside the picture.
     const auto widthPerHeight = font.getStringWidthFloat(caption);

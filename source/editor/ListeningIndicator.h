@@ -26,5 +26,8 @@ public:
 private:
     juce::Font captionFont(float scale) const;
 
+    /** The captions' face on the background picture. */
+    const juce::Typeface::Ptr captionFace;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ListeningIndicator)
 };
