@@ -124,6 +124,15 @@ std::map<juce::String, float> hostValues(juce::AudioPluginInstance& plugin)
     return values;
 }
 
+/** The host's values near the expected ones: they went through real units and back (and the
+    saturations' minimum is a float step below 0.1). */
+void expectValuesNear(const std::map<juce::String, float>& values, const std::map<juce::String, float>& expected)
+{
+    ASSERT_EQ(values.size(), expected.size());
+    for (const auto& [name, value] : expected)
+        EXPECT_NEAR(values.at(name), value, 1.0e-6f) << name;
+}
+
 void runSilentBlock(juce::AudioPluginInstance& plugin)
 {
     juce::AudioBuffer<float> buffer(2, 256);
@@ -149,7 +158,7 @@ TEST(Lv2Host, HostLearnsTheStartingAndTheRestoredValues)
                                                  {"Positive Saturation", 0.0f},
                                                  {"Negative Saturation", 0.0f},
                                                  {"Saturate", 1.0f}};
-    EXPECT_EQ(hostValues(*plugin), defaults);
+    expectValuesNear(hostValues(*plugin), defaults);
 
     // Another instance's state, saved after its host set every value, loaded into the first.
     const std::map<juce::String, float> chosen{{"Threshold", 0.25f},
@@ -169,9 +178,5 @@ TEST(Lv2Host, HostLearnsTheStartingAndTheRestoredValues)
 
     plugin->setStateInformation(saved.getData(), (int) saved.getSize());
     runSilentBlock(*plugin);
-    // The values went through their real units and back.
-    const auto restored = hostValues(*plugin);
-    ASSERT_EQ(restored.size(), chosen.size());
-    for (const auto& [name, value] : chosen)
-        EXPECT_NEAR(restored.at(name), value, 1.0e-6f) << name;
+    expectValuesNear(hostValues(*plugin), chosen);
 }

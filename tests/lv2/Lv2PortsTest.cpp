@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <lv2/port-props/port-props.h>
 #include <lv2/units/units.h>
 
@@ -35,6 +38,19 @@ std::string text(const LilvNode* node)
 {
     return node != nullptr ? lilv_node_as_string(node) : "";
 }
+
+/** A value as a user types it: its shortest decimal text, read back as a double. */
+double asTyped(float value)
+{
+    char text[32];
+    for (int digits = 1; digits <= 9; ++digits)
+    {
+        std::snprintf(text, sizeof text, "%.*g", digits, (double) value);
+        if (std::strtof(text, nullptr) == value)
+            break;
+    }
+    return std::strtod(text, nullptr);
+}
 } // namespace
 
 // Hosts show, automate and store control ports in the units and ranges the Turtle gives.
@@ -61,6 +77,10 @@ TEST(Lv2Ports, ControlPortsCarryTheParametersInRealUnits)
         EXPECT_FLOAT_EQ(lilv_node_as_float(defaultValue), facts.defaultValue);
         EXPECT_FLOAT_EQ(lilv_node_as_float(minimum), facts.minimum);
         EXPECT_FLOAT_EQ(lilv_node_as_float(maximum), facts.maximum);
+        // Hosts that check a typed value against the range in single precision (Audacity) take
+        // the bounds as users type them: "0.1" must not fall below the minimum's float.
+        EXPECT_LE((double) lilv_node_as_float(minimum), asTyped(facts.minimum));
+        EXPECT_GE((double) lilv_node_as_float(maximum), asTyped(facts.maximum));
         for (auto* node : {defaultValue, minimum, maximum})
             lilv_node_free(node);
 

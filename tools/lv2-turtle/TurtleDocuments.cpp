@@ -1,5 +1,6 @@
 #include "TurtleDocuments.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -40,6 +41,17 @@ std::string number(float value)
     if (result.find_first_of(".eE") == std::string::npos)
         result += ".0";
     return result;
+}
+
+/** A range's bound, widened by one float step where its decimal text names a number a float cannot
+    hold. Hosts check typed values against a bound in single precision (Audacity refuses 0.1 for a
+    minimum of 0.1, whose float is a little larger), so the bound's own text must pass it; the
+    plug-in still takes every value within its parameter's range. */
+std::string bound(float value, float outwards)
+{
+    const auto text = number(value);
+    return std::strtod(text.c_str(), nullptr) == (double) value ? text
+                                                               : number(std::nextafter(value, outwards));
 }
 
 std::string quoted(const char* text)
@@ -113,7 +125,7 @@ void writePort(std::ostream& out, uint32_t index)
     if (control)
     {
         out << " ;\n\t\tlv2:default " << number(port.defaultValue) << " ;\n\t\tlv2:minimum "
-            << number(port.minimum) << " ;\n\t\tlv2:maximum " << number(port.maximum);
+            << bound(port.minimum, -HUGE_VALF) << " ;\n\t\tlv2:maximum " << bound(port.maximum, HUGE_VALF);
         if (port.toggled)
             out << " ;\n\t\tlv2:portProperty lv2:toggled";
         if (port.integer)
