@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows VST3 and Standalone on Debian with MinGW-w64, Release, statically linked.
-#   scripts/build-windows.sh [BUILD_DIR]        (default build-windows)
+#   scripts/build-windows.sh [--tests] [BUILD_DIR]        (default build-windows)
 # Installs what is missing (scripts/setup.sh windows), builds the libraries Debian's JUCE calls
 # (libpng, libjpeg-turbo, libFLAC, libogg, libvorbis) as static Windows libraries from Debian's own
 # source packages into BUILD_DIR/deps once, then builds the plug-in against them:
 #   BUILD_DIR/OstrelZorozir_artefacts/Release/VST3/Ostrel Zorozir.vst3/Contents/x86_64-win/Ostrel Zorozir.vst3
 #   BUILD_DIR/OstrelZorozir_artefacts/Release/Standalone/Ostrel Zorozir.exe
+# --tests also builds the unit tests, which CTest runs under Wine (scripts/test-windows.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+tests=OFF
+if [ "${1:-}" = --tests ]; then
+  tests=ON
+  shift
+fi
 build_dir="$(realpath -m "${1:-$root/build-windows}")"
 deps="$build_dir/deps"
 prefix="$deps/install"
@@ -126,10 +132,13 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_FIND_ROOT_PATH="$prefix" \
   -DCMAKE_PREFIX_PATH=/usr/lib/x86_64-linux-gnu/cmake \
-  -DOSTREL_BUILD_LV2=OFF -DOSTREL_BUILD_TOOLS=OFF -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCHMARKS=OFF >/dev/null
+  -DOSTREL_BUILD_LV2=OFF -DOSTREL_BUILD_TOOLS=OFF -DOSTREL_BUILD_TESTS="$tests" -DOSTREL_BUILD_HOST_TESTS=OFF \
+  -DOSTREL_BUILD_BENCHMARKS=OFF >/dev/null
 
 stage "build"
-cmake --build "$build_dir" --parallel "$jobs" --target OstrelZorozir_VST3 OstrelZorozir_Standalone
+targets=(OstrelZorozir_VST3 OstrelZorozir_Standalone)
+if [ "$tests" = ON ]; then targets+=(ostrel_unit_tests); fi
+cmake --build "$build_dir" --parallel "$jobs" --target "${targets[@]}"
 
 stage "done"
 find "$build_dir/OstrelZorozir_artefacts" \( -name '*.vst3' -type f -o -name '*.exe' \) -print

@@ -7,10 +7,15 @@
 #include "TemporaryHome.h"
 #include "TestHelpers.h"
 
-/** A processor in a temporary home folder, and its editor on demand. */
+/** A processor in a temporary home folder, its maker's data folder in there too, and its editor on
+    demand. */
 struct EditorFixture : ::testing::Test
 {
-    EditorFixture() { processor.prepareToPlay(48000.0, 512); }
+    EditorFixture()
+    {
+        useTemporaryFolders(processor);
+        processor.prepareToPlay(48000.0, 512);
+    }
 
     ~EditorFixture() override { closeEditor(); }
 
@@ -31,7 +36,24 @@ struct EditorFixture : ::testing::Test
     }
 
     MainUI& panel() { return *editor->getMainUI(); }
-    juce::File sizeFile() const { return home.makerFolder().getChildFile("GUISize.txt"); }
+    /** Gives an instance the maker's data folder in the temporary home, as the fixture's own has. */
+    void useTemporaryFolders(OstrelZorozirAudioProcessor& instance) const
+    {
+        instance.state.dataFolder =
+            home.folder.getChildFile("ProgramData").getChildFile("Ostrel Audio").getFullPathName();
+    }
+
+    /** The folder of the editor's size file, as the platform has it: the user's settings folder on
+        Linux (~/.config/<maker>, here in the temporary home), the maker's data folder elsewhere. */
+    juce::File sizeFolder() const
+    {
+#if JUCE_LINUX || JUCE_BSD
+        return home.folder.getChildFile(".config").getChildFile("Ostrel Audio");
+#else
+        return juce::File(processor.state.dataFolder);
+#endif
+    }
+    juce::File sizeFile() const { return sizeFolder().getChildFile("GUISize.txt"); }
 
     /** Runs blocks as JUCE's wrapper does: on this thread, under the callback lock. */
     void process(float level, int blocks)

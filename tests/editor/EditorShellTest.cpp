@@ -68,7 +68,7 @@ TEST_F(EditorFixture, InitialSizeFromStoredSizeFileOrTheScreen)
         {nullptr, 100000, 52000, 1100},
     };
 
-    home.makerFolder().createDirectory();
+    sizeFolder().createDirectory();
     for (const auto& c : cases)
     {
         sizeFile().deleteFile();
@@ -144,7 +144,7 @@ TEST_F(EditorFixture, DoubleClickOnTheCornerRestoresHalfSizeAndWritesTheFile)
     ASSERT_TRUE(sizeFile().loadFileAsData(written));
     EXPECT_EQ(written.toString(),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<GUISize scale=\"0.5\"/>\r\n");
-    EXPECT_EQ(home.makerFolder().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1)
+    EXPECT_EQ(sizeFolder().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1)
         << "no temporary file left";
 
     editor.applyBoundsToComponent(editor, {0, 0, 700, 366});
@@ -156,7 +156,7 @@ TEST_F(EditorFixture, AFolderThatCannotBeMadeOrReadLeavesTheEditorAtItsFirstSize
 {
     // A file where the settings folder should be: nothing can be made in it or read from it,
     // whoever runs the test.
-    home.folder.getChildFile(".config").replaceWithText("not a folder");
+    sizeFolder().getParentDirectory().replaceWithText("not a folder");
     auto& editor = openEditor();
     EXPECT_EQ(editor.getWidth(), firstWindowWidth());
 
@@ -166,6 +166,7 @@ TEST_F(EditorFixture, AFolderThatCannotBeMadeOrReadLeavesTheEditorAtItsFirstSize
     EXPECT_FALSE(sizeFile().exists());
 
     OstrelZorozirAudioProcessor secondInstance;
+    useTemporaryFolders(secondInstance);
     auto secondEditor = std::make_unique<OstrelZorozirAudioProcessorEditor>(secondInstance);
     EXPECT_EQ(secondEditor->getWidth(), firstWindowWidth());
     secondInstance.editorBeingDeleted(secondEditor.get());

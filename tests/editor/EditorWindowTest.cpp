@@ -254,6 +254,7 @@ TEST_F(EditorWindow, ADraggedSizeIsKeptForTheNextInstance)
     EXPECT_TRUE(sizeFile().loadFileAsString().contains("<GUISize scale=\"0.75\"/>"));
 
     OstrelZorozirAudioProcessor nextInstance;
+    useTemporaryFolders(nextInstance);
     OstrelZorozirAudioProcessorEditor nextEditor(nextInstance);
     EXPECT_EQ(nextEditor.getWidth(), 825);
     EXPECT_EQ(nextEditor.getHeight(), 432);

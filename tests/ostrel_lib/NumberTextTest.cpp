@@ -108,6 +108,11 @@ TEST(NumberText, DecimalNumbersOfAnyLengthAndExponentHaveADefinedValue)
 // in fixed notation, floats in short form) and long digit strings with exponents.
 TEST(NumberText, ReadsLikeJuceWhereJuceReadsWell)
 {
+#if JUCE_WINDOWS
+    // JUCE reads with the C runtime's _strtod_l there, and MinGW's runtime (msvcrt) does not round
+    // long texts correctly: it is no reference.
+    GTEST_SKIP() << "JUCE's reader is msvcrt's strtod here";
+#endif
     juce::Random random(20261217);
     auto expectSameAsJuce = [](const juce::String& text)
     {

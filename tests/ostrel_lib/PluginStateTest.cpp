@@ -73,7 +73,11 @@ TEST_F(RegistryFixture, FreshRegistryProperties)
     EXPECT_EQ(state.bankName, "Factory");
     EXPECT_TRUE(state.presetName.isEmpty());
     EXPECT_EQ(state.presetVersion, 0);
-    EXPECT_TRUE(state.dataFolder.endsWith("Application Support/Ostrel Audio"));
+#if JUCE_WINDOWS
+    EXPECT_TRUE(state.dataFolder.endsWith("ProgramData\\Ostrel Audio")) << state.dataFolder;
+#else
+    EXPECT_TRUE(state.dataFolder.endsWith("Application Support/Ostrel Audio")) << state.dataFolder;
+#endif
     EXPECT_FALSE(state.midiLearnRequested);
     EXPECT_EQ(state.midiLearnParameter, nullptr);
     ASSERT_NE(state.lookAndFeel, nullptr);

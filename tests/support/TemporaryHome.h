@@ -1,15 +1,15 @@
 #pragma once
 
-#include <cstdlib>
-
 #include <juce_core/juce_core.h>
+
+#include "Environment.h"
 
 namespace testing_support
 {
 
 /** A fresh temporary folder as this process's HOME while it lives, so that what the editor keeps
-    in the user's folders (~/.config/<maker>) lands there and never in the real home. JUCE reads
-    HOME whenever it resolves "~". */
+    in the user's folders (~/.config/<maker> on Linux) lands there and never in the real home. JUCE
+    reads HOME whenever it resolves "~". */
 class TemporaryHome
 {
 public:
@@ -19,20 +19,17 @@ public:
         , previous(juce::SystemStats::getEnvironmentVariable("HOME", {}))
     {
         folder.createDirectory();
-        setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        setEnvironmentVariable("HOME", folder.getFullPathName().toRawUTF8());
     }
 
     ~TemporaryHome()
     {
         if (previous.isNotEmpty())
-            setenv("HOME", previous.toRawUTF8(), 1);
+            setEnvironmentVariable("HOME", previous.toRawUTF8());
         else
-            unsetenv("HOME");
+            clearEnvironmentVariable("HOME");
         folder.deleteRecursively();
     }
-
-    /** Where the editor keeps its size file: the maker's folder in the user's settings folder. */
-    juce::File makerFolder() const { return folder.getChildFile(".config").getChildFile("Ostrel Audio"); }
 
     const juce::File folder;
 
