@@ -62,15 +62,30 @@ void ZorozirLv2Ui::paint(juce::Graphics& g)
     g.fillAll(juce::Colours::black);
 }
 
+namespace
+{
+/** The largest rectangle of this width-to-height ratio (none: any) at the area's top left. */
+juce::Rectangle<int> fitted(juce::Rectangle<int> area, double widthToHeight)
+{
+    if (widthToHeight <= 0.0 || area.isEmpty())
+        return area;
+    if (area.getWidth() > area.getHeight() * widthToHeight)
+        return area.withWidth(juce::roundToInt(area.getHeight() * widthToHeight));
+    return area.withHeight(juce::roundToInt(area.getWidth() / widthToHeight));
+}
+} // namespace
+
 void ZorozirLv2Ui::resized()
 {
     const juce::ScopedValueSetter<bool> fromHost(resizingForHost, true);
     if (editor == nullptr)
         return;
     // The editor scales its panel to a new size only through its own constrainer, as its corner
-    // does; plain bounds would leave the panel at its old scale, cut off or in a corner.
+    // does; plain bounds would leave the panel at its old scale, cut off or in a corner. Given a
+    // window of another shape, the panel takes the largest of its own shape that fits in it.
     if (auto* constrainer = dynamic_cast<juce::ComponentBoundsConstrainer*>(editor.get()))
-        constrainer->setBoundsForComponent(editor.get(), getLocalBounds(), false, false, false, false);
+        constrainer->setBoundsForComponent(editor.get(), fitted(getLocalBounds(), constrainer->getFixedAspectRatio()),
+                                           false, false, false, false);
     else
         editor->setBoundsConstrained(getLocalBounds());
 }

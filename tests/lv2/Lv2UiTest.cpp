@@ -318,25 +318,34 @@ TEST_F(Lv2Ui, TwoInstancesOpenAtOnceThenClosedAndReopened)
 }
 
 // A host may size the window it embeds on its own (a GTK host keeps its window's size when the
-// editor asks for a smaller one); the editor fills the size the window has.
-TEST_F(Lv2Ui, TheEditorFollowsTheSizeTheHostGivesItsWindow)
+// editor asks for a smaller one, and users resize hosts' plug-in windows): the editor fills the
+// size the window has, or in a window of another shape the largest of its own shape that fits.
+TEST_F(Lv2Ui, TheEditorFitsTheSizeTheHostGivesItsWindow)
 {
-    OpenUi ui(bundle, display);
-    ASSERT_TRUE(ui.isOpen());
-    ui.pump(std::chrono::milliseconds(1000));
-
-    ui.hostSizesTheWindow(825, 432);
-    ui.pump(std::chrono::milliseconds(500));
-    ASSERT_EQ(ui.onScreen(juce::Point<int>(main_panel_layout::baseWidth, 0)).x, 825);
-    const auto knob = ui.onScreen(thresholdKnob);
-
-    const auto before = ui.pixels(knob);
-    ui.hostSets(thresholdPort, -8.0f);
-    auto movedWhereTheWindowHasIt = false;
-    for (int attempt = 0; attempt < 50 && !movedWhereTheWindowHasIt; ++attempt)
+    struct Case
     {
-        ui.pump(std::chrono::milliseconds(100));
-        movedWhereTheWindowHasIt = ui.pixels(knob) != before;
+        int windowWidth, windowHeight, editorWidth;
+    };
+    for (const auto& c : {Case{825, 432, 825}, Case{900, 520, 900}, Case{1000, 432, 825}})
+    {
+        SCOPED_TRACE(std::to_string(c.windowWidth) + " x " + std::to_string(c.windowHeight));
+        OpenUi ui(bundle, display);
+        ASSERT_TRUE(ui.isOpen());
+        ui.pump(std::chrono::milliseconds(1000));
+        ui.hostSizesTheWindow(c.windowWidth, c.windowHeight);
+        ui.pump(std::chrono::milliseconds(500));
+
+        // Where the knob is on an editor of the expected width.
+        const auto scale = (double) c.editorWidth / main_panel_layout::baseWidth;
+        const auto knob = (thresholdKnob.toDouble() * scale).toNearestInt();
+        const auto before = ui.pixels(knob);
+        ui.hostSets(thresholdPort, -8.0f);
+        auto movedWhereExpected = false;
+        for (int attempt = 0; attempt < 50 && !movedWhereExpected; ++attempt)
+        {
+            ui.pump(std::chrono::milliseconds(100));
+            movedWhereExpected = ui.pixels(knob) != before;
+        }
+        EXPECT_TRUE(movedWhereExpected) << "the threshold knob is not drawn " << c.editorWidth << " wide";
     }
-    EXPECT_TRUE(movedWhereTheWindowHasIt) << "the threshold knob is not drawn at three quarters of its size";
 }
