@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -66,10 +67,13 @@ void install()
         .detach();
 }
 
-void add(const std::string& temporaryPath)
+int createRegistered(char* pattern, int flags)
 {
     const std::lock_guard<std::mutex> lock(registryLock());
-    registeredFiles().insert(temporaryPath);
+    const auto descriptor = ::mkostemp(pattern, flags);
+    if (descriptor >= 0)
+        registeredFiles().insert(pattern);
+    return descriptor;
 }
 
 void discard(const std::string& temporaryPath)

@@ -13,7 +13,10 @@ namespace interrupt_cleanup
 /** Call once, first thing in main, before any other thread exists. */
 void install();
 
-void add(const std::string& temporaryPath);
+/** mkostemp(3): creates a file from the pattern (its XXXXXX replaced in place) and registers it,
+    in one step for the watcher, so that an interrupt between the two cannot leave the file
+    behind. Returns the descriptor, or -1 with errno set. */
+int createRegistered(char* pattern, int flags);
 /** Removes the file and forgets it. */
 void discard(const std::string& temporaryPath);
 

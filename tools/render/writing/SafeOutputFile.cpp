@@ -80,14 +80,13 @@ SafeOutputFile::SafeOutputFile(std::string destination)
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
 
-    descriptor = ::mkostemp(name.data(), O_CLOEXEC);
+    descriptor = interrupt_cleanup::createRegistered(name.data(), O_CLOEXEC);
     if (descriptor < 0)
     {
         problem = path_checks::systemError(errno);
         return;
     }
     temporaryPath = name.data();
-    interrupt_cleanup::add(temporaryPath);
 
     // A replaced file keeps its permissions; a new one gets the usual ones.
     struct stat existing
