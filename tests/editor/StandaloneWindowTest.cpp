@@ -217,27 +217,33 @@ TEST_F(StandaloneAtFullSize, ShowsTheValueOfTheKnobUnderThePointer)
 
     const auto knob = app->onScreen(thresholdKnobCentre);
     app->moveTo(knob);
-    juce::Thread::sleep(500);
-    const auto hovering = app->screenshot();
-    ASSERT_EQ(hovering.getBounds(), before.getBounds());
 
-    // The bubble: a patch of new pixels beside the knob, with light text on it.
+    // The bubble: a patch of new pixels beside the knob, with light text on it. Polled for up to
+    // 10 s: under a sanitizer, beside other tests, the app may take a while to show it.
     const auto knobInWindow = knob - app->bounds.getPosition();
     int changed = 0, lightText = 0;
     juce::Rectangle<int> changedArea;
-    const juce::Image::BitmapData beforePixels(before, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData hoveringPixels(hovering, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < hovering.getHeight(); ++y)
-        for (int x = 0; x < hovering.getWidth(); ++x)
-        {
-            const auto now = hoveringPixels.getPixelColour(x, y);
-            if (now == beforePixels.getPixelColour(x, y))
-                continue;
-            ++changed;
-            lightText += now.getBrightness() > 0.8f ? 1 : 0;
-            changedArea =
-                changedArea.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : changedArea.getUnion({x, y, 1, 1});
-        }
+    for (int attempt = 0; attempt < 40 && (changed <= 500 || lightText <= 40); ++attempt)
+    {
+        juce::Thread::sleep(250);
+        const auto hovering = app->screenshot();
+        ASSERT_EQ(hovering.getBounds(), before.getBounds());
+        changed = lightText = 0;
+        changedArea = {};
+        const juce::Image::BitmapData beforePixels(before, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData hoveringPixels(hovering, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < hovering.getHeight(); ++y)
+            for (int x = 0; x < hovering.getWidth(); ++x)
+            {
+                const auto now = hoveringPixels.getPixelColour(x, y);
+                if (now == beforePixels.getPixelColour(x, y))
+                    continue;
+                ++changed;
+                lightText += now.getBrightness() > 0.8f ? 1 : 0;
+                changedArea = changedArea.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1)
+                                                    : changedArea.getUnion({x, y, 1, 1});
+            }
+    }
     EXPECT_GT(changed, 500) << "no bubble in the window's pixels";
     EXPECT_GT(lightText, 40) << "no text in the bubble";
     EXPECT_LT(changedArea.getCentre().getDistanceFrom(knobInWindow), 200) << changedArea.toString();
