@@ -150,12 +150,6 @@ public:
         return (panelPoint.toDouble() * scale).roundToInt();
     }
 
-    /** A part of the panel's base-size layout on the screen. */
-    juce::Rectangle<int> onScreen(juce::Rectangle<int> panelArea)
-    {
-        return juce::Rectangle<int>(onScreen(panelArea.getTopLeft()), onScreen(panelArea.getBottomRight()));
-    }
-
     /** What a toolkit does to the window it embeds when it lays out its own window. */
     void hostSizesTheWindow(int width, int height)
     {
