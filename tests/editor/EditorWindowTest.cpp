@@ -80,7 +80,9 @@ struct EditorWindow : EditorFixture
     static void show(juce::Component& window)
     {
         window.setVisible(true);
-        window.addToDesktop(juce::ComponentPeer::windowHasTitleBar);
+        // Without a frame, as in a host's window: a constrainer keeps a framed window's aspect
+        // ratio with its title bar included.
+        window.addToDesktop(0);
         pumpMessages(200);
     }
 
@@ -94,6 +96,10 @@ struct EditorWindow : EditorFixture
     {
         if (!haveDisplay())
             GTEST_SKIP() << "no display (run under xvfb-run)";
+        // The server's own pointer out of the windows' way: a window growing under it gets a move
+        // of that pointer, with no button down, which would end a drag the test is making.
+        const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+        juce::Desktop::setMousePosition(screen.getBottomRight() - juce::Point<int>(1, 1));
     }
 
     void TearDown() override
@@ -293,6 +299,12 @@ struct PaintCounting : Display
 
 TEST_F(EditorWindow, ThePictureAndTheMeterRepaintOnlyWhenWhatTheyShowChanges)
 {
+#if JUCE_WINDOWS
+    // JUCE sends a Windows window's repaints on the display's vertical blank, which Wine does not
+    // give: under Wine no component repaints of its own, so there is nothing to count.
+    if (juce::WindowsRegistry::keyExists("HKEY_CURRENT_USER\\Software\\Wine"))
+        GTEST_SKIP() << "no vertical blank under Wine";
+#endif
     PaintCounting<AudioVisualComponent2> picture;
     picture.setLevelRange(layout::levelScale());
     picture.setBufferSize(layout::clipPictureBins);
