@@ -101,7 +101,8 @@ if(OSTREL_BUILD_TESTS AND OSTREL_BUILD_HOST_TESTS AND OSTREL_BUILD_PLUGIN AND NO
             juce::juce_dsp
         DEFINITIONS
             JUCE_PLUGINHOST_VST3=1
-            JUCE_PLUGINHOST_LV2=1)
+            # No LV2 bundle is built for Windows, so nothing there to host.
+            $<$<NOT:$<PLATFORM_ID:Windows>>:JUCE_PLUGINHOST_LV2=1>)
 endif()
 
 # Flags for our own code (not JUCE's).

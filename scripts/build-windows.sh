@@ -126,18 +126,24 @@ build_library flac -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF
 sed -i '/^Cflags:/{/FLAC__NO_DLL/!s/$/ -DFLAC__NO_DLL/}' "$prefix/lib/pkgconfig/flac.pc"
 
 stage "configure"
+# The Linux build tree whose VST3 the Windows VST3's output is compared with (the tests' cache
+# variable OSTREL_LINUX_BUILD_DIR); scripts/test-windows.sh names it.
+configure_options=()
+if [ -n "${OSTREL_LINUX_BUILD_DIR:-}" ]; then
+  configure_options+=(-DOSTREL_LINUX_BUILD_DIR="$(realpath -m "$OSTREL_LINUX_BUILD_DIR")")
+fi
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_FIND_ROOT_PATH="$prefix" \
   -DCMAKE_PREFIX_PATH=/usr/lib/x86_64-linux-gnu/cmake \
-  -DOSTREL_BUILD_LV2=OFF -DOSTREL_BUILD_TOOLS=OFF -DOSTREL_BUILD_TESTS="$tests" -DOSTREL_BUILD_HOST_TESTS=OFF \
-  -DOSTREL_BUILD_BENCHMARKS=OFF >/dev/null
+  -DOSTREL_BUILD_LV2=OFF -DOSTREL_BUILD_TOOLS=OFF -DOSTREL_BUILD_TESTS="$tests" -DOSTREL_BUILD_HOST_TESTS="$tests" \
+  -DOSTREL_BUILD_BENCHMARKS=OFF "${configure_options[@]}" >/dev/null
 
 stage "build"
 targets=(OstrelZorozir_VST3 OstrelZorozir_Standalone)
-if [ "$tests" = ON ]; then targets+=(ostrel_unit_tests); fi
+if [ "$tests" = ON ]; then targets+=(ostrel_unit_tests host_tests ostrel_vst3_render); fi
 cmake --build "$build_dir" --parallel "$jobs" --target "${targets[@]}"
 
 stage "done"

@@ -21,9 +21,10 @@ packages=(
   lv2-dev liblilv-dev sordi jalv jackd2
 )
 
-# MinGW-w64 with POSIX threads, Windows' zlib, Wine to run what it builds, NSIS for an installer.
+# MinGW-w64 with POSIX threads, Windows' zlib, Wine to run what it builds, NSIS and zip for the
+# packages (scripts/package-windows.sh), unzip for their test.
 windows_packages=(
-  g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine64 wine nsis
+  g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine64 wine nsis zip unzip
 )
 if [ "${1:-}" = windows ]; then
   packages+=("${windows_packages[@]}")

@@ -3,12 +3,33 @@
 # under Wine through CTest, in the build tree's own Wine prefix, on a virtual X server (the editor's
 # tests put windows on screen).
 #   scripts/test-windows.sh [BUILD_DIR] [CTEST_ARGS...]        (default build-windows)
+# OSTREL_LINUX_BUILD_DIR names the Linux build tree to compare the VST3's output with (default build).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build_dir="$(realpath -m "${1:-$root/build-windows}")"
 shift || true
 
+# The Windows VST3's output is compared with the Linux VST3's of this Linux build tree, when it
+# is configured: its render program and VST3 are brought up to date first.
+linux_build_dir="$(realpath -m "${OSTREL_LINUX_BUILD_DIR:-$root/build}")"
+if [ -e "$linux_build_dir/CMakeCache.txt" ]; then
+  echo "== Linux VST3 and render program in $linux_build_dir ($(date +%H:%M:%S))"
+  cmake --build "$linux_build_dir" --parallel 2 --target OstrelZorozir_VST3 ostrel_vst3_render
+  export OSTREL_LINUX_BUILD_DIR="$linux_build_dir"
+else
+  echo "== no Linux build tree in $linux_build_dir: the Windows VST3 is not compared with the Linux one"
+  unset OSTREL_LINUX_BUILD_DIR
+fi
+
 bash "$root/scripts/build-windows.sh" --tests "$build_dir"
+
+# The tests' Wine prefix is made once here, not by the first tests that happen to start together
+# (Mono and Gecko, which no test needs, are not offered).
+if [ ! -e "$build_dir/wineprefix/system.reg" ]; then
+  echo "== Wine prefix for the tests ($(date +%H:%M:%S))"
+  WINEPREFIX="$build_dir/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init
+  WINEPREFIX="$build_dir/wineprefix" wineserver --wait
+fi
 
 echo "== tests under Wine ($(date +%H:%M:%S))"
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" \

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the plain build (unit and host
-# tests), then the unit tests under AddressSanitizer+UndefinedBehaviorSanitizer and under
-# ThreadSanitizer.
+# tests), the Windows build under Wine, then the unit tests under
+# AddressSanitizer+UndefinedBehaviorSanitizer and under ThreadSanitizer, and the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +19,11 @@ stage "build"
 bash scripts/build.sh build
 stage "tests"
 run_ctest build
+
+# The Windows build: cross-built with MinGW-w64, its suites under Wine, its output and state
+# blocks against the Linux build's, and its zip and installer (scripts/test-windows.sh).
+stage "Windows: build, packages and tests under Wine"
+OSTREL_LINUX_BUILD_DIR="$PWD/build" bash scripts/test-windows.sh build-windows
 
 stage "build: address and undefined-behaviour sanitizers"
 bash scripts/build.sh build-asan -DOSTREL_SANITIZER=address -DOSTREL_BUILD_PLUGIN=ON \

@@ -35,7 +35,7 @@ TEST(HostPresetFiles, EveryFactoryPresetLoadsWithItsValues)
     auto normalised = [](float value, const parameters::Spec& spec)
     { return (value - spec.minimum) / (spec.maximum - spec.minimum); };
 
-    const juce::File folder(OSTREL_VST3_PRESETS_DIR);
+    const juce::File folder(testing_support::buildMachinePath(OSTREL_VST3_PRESETS_DIR));
     for (const auto& preset : factory_presets::all)
     {
         // Another preset first, so that every value has to change.
@@ -61,7 +61,9 @@ TEST(HostPresetFiles, APresetFileForAnotherPluginIsRefused)
     auto plugin = host_support::loadVst3();
     ASSERT_NE(plugin, nullptr);
     juce::MemoryBlock bytes;
-    ASSERT_TRUE(juce::File(OSTREL_VST3_PRESETS_DIR).getChildFile("Master.vstpreset").loadFileAsData(bytes));
+    ASSERT_TRUE(juce::File(testing_support::buildMachinePath(OSTREL_VST3_PRESETS_DIR))
+                    .getChildFile("Master.vstpreset")
+                    .loadFileAsData(bytes));
     static_cast<char*>(bytes.getData())[8] = '0'; // the class ID's first digit
     EXPECT_FALSE(loadPresetFile(*plugin, bytes));
 }

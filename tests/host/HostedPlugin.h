@@ -4,34 +4,33 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "Vst3Bundle.h"
+
 namespace host_support
 {
 
 /** The plug-in's LV2 URI, as its manifest declares it. */
 constexpr const char* lv2PluginUri = "https://ostrel-audio.example/plugins/zorozir";
 
+/** The built VST3 bundle. */
+inline juce::File builtVst3Bundle()
+{
+    return vst3BundleAt(OSTREL_VST3_BUNDLE_PATH);
+}
+
 /** Loads the built VST3 bundle the way a host does, through JUCE's own VST3 hosting. */
 inline std::unique_ptr<juce::AudioPluginInstance> loadVst3(double sampleRate = 48000.0, int blockSize = 512)
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> descriptions;
-    format.findAllTypesForFile(descriptions, OSTREL_VST3_BUNDLE_PATH);
-    if (descriptions.isEmpty())
-        return {};
-
-    juce::String error;
-    auto instance = format.createInstanceFromDescription(*descriptions[0], sampleRate, blockSize, error);
-    return instance;
+    return loadVst3(builtVst3Bundle(), sampleRate, blockSize);
 }
 
 inline juce::PluginDescription describeVst3()
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> descriptions;
-    format.findAllTypesForFile(descriptions, OSTREL_VST3_BUNDLE_PATH);
-    return descriptions.isEmpty() ? juce::PluginDescription() : *descriptions[0];
+    return describeVst3(builtVst3Bundle());
 }
 
+// LV2 hosting is built where an LV2 bundle is (not for Windows).
+#if JUCE_PLUGINHOST_LV2
 /** Describes the built LV2 bundle. LV2 hosts find plug-ins by URI after scanning folders that
     hold bundles, so the folder scanned is the one containing the bundle, not the bundle. */
 inline juce::PluginDescription describeLv2(juce::LV2PluginFormat& format)
@@ -55,5 +54,6 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadLv2(double sampleRate = 48
     juce::String error;
     return format.createInstanceFromDescription(description, sampleRate, blockSize, error);
 }
+#endif
 
 } // namespace host_support

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <dlfcn.h>
-
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "pluginterfaces/base/ipluginbase.h"
@@ -10,6 +8,8 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstunits.h"
+
+#include "HostedPlugin.h"
 
 namespace host_support
 {
@@ -22,19 +22,13 @@ public:
     static Vst3Controller create()
     {
         Vst3Controller result;
-        const auto library =
-            juce::File(OSTREL_VST3_BUNDLE_PATH)
-                .getChildFile("Contents/x86_64-linux")
-                .getChildFile(juce::File(OSTREL_VST3_BUNDLE_PATH).getFileNameWithoutExtension() + ".so");
-        result.module = dlopen(library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-        if (result.module == nullptr)
+        result.module = std::make_unique<juce::DynamicLibrary>();
+        if (!result.module->open(vst3Binary(builtVst3Bundle()).getFullPathName()))
             return result;
 
-        using ModuleEntry = bool (*)(void*);
         using GetFactory = Steinberg::IPluginFactory* (*) ();
-        auto moduleEntry = reinterpret_cast<ModuleEntry>(dlsym(result.module, "ModuleEntry"));
-        auto getFactory = reinterpret_cast<GetFactory>(dlsym(result.module, "GetPluginFactory"));
-        if (moduleEntry == nullptr || getFactory == nullptr || !moduleEntry(result.module))
+        auto getFactory = reinterpret_cast<GetFactory>(result.module->getFunction("GetPluginFactory"));
+        if (getFactory == nullptr || !enterVst3Module(*result.module))
             return result;
         result.entered = true;
 
@@ -80,7 +74,7 @@ public:
     }
 
     Vst3Controller(Vst3Controller&& other) noexcept
-        : module(std::exchange(other.module, nullptr))
+        : module(std::move(other.module))
         , entered(std::exchange(other.entered, false))
         , connected(std::exchange(other.connected, false))
         , factory(std::exchange(other.factory, nullptr))
@@ -104,10 +98,7 @@ public:
         if (factory != nullptr)
             factory->release();
         if (entered)
-            if (auto moduleExit = reinterpret_cast<bool (*)()>(dlsym(module, "ModuleExit")))
-                moduleExit();
-        if (module != nullptr)
-            dlclose(module);
+            exitVst3Module(*module);
     }
 
     bool isValid() const { return connected; }
@@ -141,7 +132,7 @@ public:
 private:
     Vst3Controller() = default;
 
-    void* module = nullptr;
+    std::unique_ptr<juce::DynamicLibrary> module; // closes the library last
     bool entered = false;
     bool connected = false;
     Steinberg::IPluginFactory* factory = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <string>
 
 namespace testing_support
 {
@@ -22,6 +23,17 @@ inline void clearEnvironmentVariable(const char* name)
     _putenv_s(name, ""); // an empty value removes it there
 #else
     unsetenv(name);
+#endif
+}
+
+/** A path of the build machine (compiled into a test, or on its command line) as this process
+    names it. A Windows test runs under Wine on the build machine, where drive Z: is its root. */
+inline std::string buildMachinePath(const char* path)
+{
+#if defined(_WIN32)
+    return path[0] == '/' ? std::string("Z:") + path : std::string(path);
+#else
+    return path;
 #endif
 }
 

@@ -1,0 +1,119 @@
+; The Windows installer: the VST3 bundle into the shared VST3 folder, the Standalone program into
+; Program Files with a Start-menu entry, and an uninstaller registered in Add/Remove Programs that
+; takes away exactly those files. scripts/package-windows.sh stages the files and runs makensis with:
+;   VERSION            the project's version (from the build tree)
+;   STAGE              the staged folder (a path of the build machine): "Ostrel Zorozir.exe",
+;                      LICENSE.txt, VST3/Ostrel Zorozir.vst3/...
+;   BUNDLE_FILES       an include file of its own making that defines InstallBundleFiles and
+;                      RemoveBundleFiles (the bundle's files and folders, listed one by one)
+;   ESTIMATED_SIZE_KB  what the installed files take, for Add/Remove Programs
+;   OUTFILE            the installer to write
+Unicode true
+; A 64-bit installer for a 64-bit program: 32-bit Windows refuses to start it at all.
+Target amd64-unicode
+SetCompressor /SOLID lzma
+RequestExecutionLevel admin
+
+!include "MUI2.nsh"
+!include "LogicLib.nsh"
+
+!define PRODUCT "Ostrel Zorozir"
+!define PUBLISHER "Ostrel Audio"
+!define PROGRAM "${PRODUCT}.exe"
+!define UNINSTALLER "Uninstall ${PRODUCT}.exe"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
+!define VST3_FOLDER "$COMMONFILES64\VST3"
+!define BUNDLE "${VST3_FOLDER}\${PRODUCT}.vst3"
+!define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
+
+!include "${BUNDLE_FILES}"
+
+Name "${PRODUCT} ${VERSION}"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\${PRODUCT}"
+InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
+ShowInstDetails show
+ShowUninstDetails show
+
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey "ProductName" "${PRODUCT}"
+VIAddVersionKey "CompanyName" "${PUBLISHER}"
+VIAddVersionKey "FileDescription" "${PRODUCT} installer"
+VIAddVersionKey "FileVersion" "${VERSION}"
+VIAddVersionKey "ProductVersion" "${VERSION}"
+VIAddVersionKey "LegalCopyright" "GNU General Public License, version 3 or later"
+
+BrandingText "${PUBLISHER}"
+
+!define MUI_ABORTWARNING
+!insertmacro MUI_PAGE_WELCOME
+; The GPL asks no acceptance to run the program (its section 9): the page informs, Next goes on.
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "Running ${PRODUCT} needs no acceptance of this licence: it sets the terms for copying, changing and passing on the program."
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!insertmacro MUI_PAGE_LICENSE "${STAGE}/LICENSE.txt"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+
+; Every folder and registry path below is the machine's 64-bit one, for every user.
+!macro MachineWide
+  SetShellVarContext all
+  SetRegView 64
+!macroend
+
+Function .onInit
+  !insertmacro MachineWide
+FunctionEnd
+
+Function un.onInit
+  !insertmacro MachineWide
+FunctionEnd
+
+Section "Install"
+  SetOutPath "$INSTDIR"
+  File "${STAGE}/${PROGRAM}"
+  File "${STAGE}/LICENSE.txt"
+  WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+
+  ; The VST3 folder is removed with the bundle only if this installer made it.
+  ${IfNot} ${FileExists} "${VST3_FOLDER}\*.*"
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "CreatedVst3Folder" 1
+  ${EndIf}
+  !insertmacro InstallBundleFiles "${STAGE}/VST3/${PRODUCT}.vst3" "${BUNDLE}"
+
+  ; The working folder of the shortcut's program is the one SetOutPath names last.
+  SetOutPath "$INSTDIR"
+  CreateShortcut "${SHORTCUT}" "$INSTDIR\${PROGRAM}"
+
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${PROGRAM}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" ${ESTIMATED_SIZE_KB}
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+; Files one by one, then folders only when empty: the VST3 folder holds other makers' plug-ins, and
+; the program's folder may hold files its user put there.
+Section "Uninstall"
+  Delete "${SHORTCUT}"
+  !insertmacro RemoveBundleFiles "${BUNDLE}"
+  ReadRegDWORD $0 HKLM "${UNINSTALL_KEY}" "CreatedVst3Folder"
+  ${If} $0 == 1
+    RMDir "${VST3_FOLDER}"
+  ${EndIf}
+
+  Delete "$INSTDIR\${PROGRAM}"
+  Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\${UNINSTALLER}"
+  RMDir "$INSTDIR"
+
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd
