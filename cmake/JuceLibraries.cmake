@@ -7,7 +7,14 @@ function(ostrel_add_juce_library target)
     add_library(${target} STATIC)
     target_link_libraries(${target}
         PRIVATE ${ARG_MODULES}
-        PUBLIC juce::juce_recommended_config_flags PkgConfig::OSTREL_CODECS juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+        PUBLIC PkgConfig::OSTREL_CODECS juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    # JUCE's recommended flags are its Release -O3 alone, which would come after and override a
+    # lower level of our own (Sanitizers.cmake).
+    if(OSTREL_JUCE_OPTIMISATION)
+        target_compile_options(${target} PRIVATE ${OSTREL_JUCE_OPTIMISATION})
+    else()
+        target_link_libraries(${target} PUBLIC juce::juce_recommended_config_flags)
+    endif()
     target_compile_definitions(${target}
         PUBLIC
             JUCE_WEB_BROWSER=0
@@ -73,7 +80,7 @@ if(NOT OSTREL_FUZZ)
     add_library(ostrel_juce_opengl STATIC ${OSTREL_OPENGL_SOURCES})
     target_link_libraries(ostrel_juce_opengl PUBLIC ostrel_juce GL)
     target_compile_definitions(ostrel_juce_opengl PUBLIC JUCE_MODULE_AVAILABLE_juce_opengl=1)
-    target_compile_options(ostrel_juce_opengl PRIVATE -w)
+    target_compile_options(ostrel_juce_opengl PRIVATE -w ${OSTREL_JUCE_OPTIMISATION})
     set_target_properties(ostrel_juce_opengl PROPERTIES
         POSITION_INDEPENDENT_CODE TRUE
         VISIBILITY_INLINES_HIDDEN TRUE

@@ -15,3 +15,12 @@ if(OSTREL_SANITIZER_FLAGS)
     add_compile_options(${OSTREL_SANITIZER_FLAGS} -g)
     add_link_options(${OSTREL_SANITIZER_FLAGS})
 endif()
+
+# In the address and thread sanitizer builds JUCE itself is optimised less (-O1, see
+# JuceLibraries.cmake): instrumented at -O3 its large sources take about twice as long to compile,
+# the better part of a sanitizer build, and the tests spend little time in them. (Full debug
+# information stays: the suppressions name functions that are inlined.)
+# Our own code keeps the Release build's -O3, so that it is the code that ships being checked.
+if(OSTREL_SANITIZER)
+    set(OSTREL_JUCE_OPTIMISATION -O1)
+endif()

@@ -23,14 +23,15 @@ fi
 
 bash "$root/scripts/build-windows.sh" --tests "$build_dir"
 
-# The tests' Wine prefix is made once here, not by the first tests that happen to start together
-# (Mono and Gecko, which no test needs, are not offered).
-if [ ! -e "$build_dir/wineprefix/system.reg" ]; then
-  echo "== Wine prefix for the tests ($(date +%H:%M:%S))"
-  WINEPREFIX="$build_dir/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init
-  WINEPREFIX="$build_dir/wineprefix" wineserver --wait
-fi
-
 echo "== tests under Wine ($(date +%H:%M:%S))"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" \
-  --timeout 600 "$@"
+export WINEPREFIX="$build_dir/wineprefix" WINEDEBUG=-all
+# On one virtual X server: first one Wine server and Wine's own services for the whole run, with
+# their output sent elsewhere. Started by the first test instead, they would hold that test's
+# output open, and CTest would count the test as running until the last Wine program of the run
+# had ended. This also makes the prefix, once, before any test (without Mono and Gecko, which no
+# test needs).
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  wineserver --persistent </dev/null >/dev/null 2>&1
+  trap "wineserver --kill >/dev/null 2>&1 || true" EXIT
+  WINEDLLOVERRIDES="mscoree,mshtml=" wine wineboot --init </dev/null >/dev/null 2>&1
+  ctest --test-dir "$0" --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"' "$build_dir" "$@"

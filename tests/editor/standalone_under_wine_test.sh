@@ -21,16 +21,29 @@ app_name="$(basename "$app")"
 close_app() {
   wine taskkill /IM "$app_name" >/dev/null 2>&1 || true
 }
+# However the test ends, the app does not outlive it.
+end_app() {
+  if kill -0 "$app_pid" 2>/dev/null; then
+    wine taskkill /F /IM "$app_name" >/dev/null 2>&1 || true
+    kill -9 "$app_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
 
 # A first start: no settings (and so no editor size) kept from an earlier run in this prefix.
 rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/"${app_name%.exe}"
 wine "$app" >"$work/app.log" 2>&1 &
 app_pid=$!
-trap 'close_app; rm -rf "$work"' EXIT
+trap end_app EXIT
 
 # The editor's GL child window: no name, at its parent's origin, with the panel's 1100:576 shape.
+# xwininfo fails when a window goes away while it walks the tree: the next look counts.
+window_tree() {
+  xwininfo -root -tree 2>/dev/null || true
+}
+
 editor_window() {
-  xwininfo -root -tree 2>/dev/null | awk '
+  window_tree | awk '
     /\(has no name\): \(\)/ && match($0, / [0-9]+x[0-9]+\+0\+0 /) {
       split(substr($0, RSTART + 1, RLENGTH - 2), size, /[x+]/)
       if (found == "" && size[1] >= 275 && (size[1] * 576 - size[2] * 1100) ^ 2 <= (1100 * 2) ^ 2) found = $1
@@ -61,9 +74,14 @@ while [ "$SECONDS" -lt "$deadline" ]; do
   fi
   sleep 0.5
 done
-xwininfo -root -tree >"$work/windows.txt"
-grep -q '"Ostrel Zorozir"' "$work/windows.txt" || fail "no top-level window named Ostrel Zorozir"
-[ -n "$window" ] || fail "no window of the editor's shape appeared within 120 s"
+window_tree >"$work/windows.txt"
+if ! grep -q '"Ostrel Zorozir"' "$work/windows.txt" || [ -z "$window" ]; then
+  echo "The X server's windows:" >&2
+  grep -v '1x1+' "$work/windows.txt" >&2 || true
+  echo "The app's output:" >&2
+  tail -n 20 "$work/app.log" >&2
+  fail "no top-level window named Ostrel Zorozir holding a window of the editor's shape within 120 s"
+fi
 awk -v d="$difference" 'BEGIN { exit !(d != "" && d < 0.03) }' ||
   { cp "$work/editor.png" "${TMPDIR:-/tmp}/standalone-under-wine.png"; fail "the editor's header differs from the reference by RMSE $difference (screenshot: ${TMPDIR:-/tmp}/standalone-under-wine.png)"; }
 size="$(identify -format '%wx%h' "$work/editor.png")"
