@@ -10,4 +10,4 @@ bash "$root/scripts/build.sh" "$root/build" -- OstrelZorozir_VST3 OstrelZorozir_
   ostrel_render >/dev/null
 artefacts="$root/build/OstrelZorozir_artefacts/Release"
 echo "Plug-ins built: $artefacts/VST3/Ostrel Zorozir.vst3, $root/build/lv2/Ostrel Zorozir.lv2 and the Standalone $artefacts/Standalone/Ostrel Zorozir"
-exec "$root/build/tools/ostrel-render" "$@"
+exec "$root/build/bin/ostrel-render" "$@"

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "LoudnessTargetResult.h"
+
 /** The input gain that brings a render's output to a loudness target, found by trial renders.
 
     The output's integrated loudness rises with the gain, by at most 1 LU per dB (the clipper only
@@ -13,13 +15,7 @@
     lies beyond it. */
 struct LoudnessTargetSearch
 {
-    struct Result
-    {
-        float gainDb = 0.0f;
-        double outputLufs = 0.0; // at that gain; minus infinity for a silent output
-        bool reached = false;    // within the tolerance
-        int trials = 0;
-    };
+    using Result = LoudnessTargetResult;
 
     static constexpr double toleranceLu = 0.1;
     static constexpr int mostTrials = 8;

@@ -1,4 +1,4 @@
-#include "RenderOptions.h"
+#include "CommandLine.h"
 
 #include "FactoryPresets.h"
 #include "NumberText.h"
@@ -53,7 +53,7 @@ const juce::StringArray optionsWithValues{
     "--delta",    "--quality",       "--preset"};
 } // namespace
 
-juce::String RenderOptions::usage()
+juce::String command_line::usage()
 {
     return "Usage: ostrel-render [options] [INPUT...]\n"
            "\n"
@@ -158,7 +158,7 @@ juce::String RenderOptions::usage()
            "line.\n";
 }
 
-std::optional<RenderOptions> RenderOptions::parse(const juce::StringArray& arguments, juce::String& error)
+std::optional<RenderOptions> command_line::parse(const juce::StringArray& arguments, juce::String& error)
 {
     RenderOptions options;
     bool onlyInputsFollow = false;

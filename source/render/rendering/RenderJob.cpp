@@ -3,11 +3,13 @@
 #include "AudioFileOpener.h"
 #include "BufferSource.h"
 #include "DemoSignal.h"
+#include "LoudnessTargetSearch.h"
 #include "PathChecks.h"
 #include "PluginProcessor.h"
 #include "RenderPicture.h"
 #include "SafeOutputFile.h"
 #include "SndfileSink.h"
+#include "StreamingRender.h"
 #include "ZorozirParameters.h"
 
 namespace parameters = zorozir_parameters;

@@ -5,6 +5,7 @@
 
 #include "BatchPlan.h"
 #include "BatchRunner.h"
+#include "CommandLine.h"
 #include "InterruptCleanup.h"
 #include "JsonLinesWriter.h"
 #include "ProgressLine.h"
@@ -43,7 +44,7 @@ int main(int argc, char** argv)
         arguments.add(juce::String::fromUTF8(argv[i]));
 
     juce::String error;
-    const auto parsed = RenderOptions::parse(arguments, error);
+    const auto parsed = command_line::parse(arguments, error);
     if (!parsed)
         return fail(error, 2);
     const auto& options = *parsed;
@@ -51,7 +52,7 @@ int main(int argc, char** argv)
         quiet_libraries::install();
     if (options.showHelp)
     {
-        std::cout << RenderOptions::usage();
+        std::cout << command_line::usage();
         return 0;
     }
     if (options.showVersion)

@@ -8,8 +8,8 @@
 
 #include "OutputFormat.h"
 
-/** What the render tool was asked to do, read from its command line. Paths are absolute and
-    otherwise exactly as given. */
+/** What the render tool was asked to do, as its command line gave it (command_line::parse). Paths
+    are absolute and otherwise exactly as given. */
 struct RenderOptions
 {
     std::vector<std::string> inputs; // files or folders; none: render the built-in demo signal
@@ -39,7 +39,4 @@ struct RenderOptions
     std::string plot;           // a picture of the render (PNG), or in a batch the folder for them
     std::string delta;          // what the clipper took away, as audio; in a batch the folder for it
 
-    /** Reads the arguments; on a mistake returns nothing and sets error to one clear line. */
-    static std::optional<RenderOptions> parse(const juce::StringArray& arguments, juce::String& error);
-    static juce::String usage();
 };

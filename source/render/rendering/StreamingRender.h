@@ -6,20 +6,9 @@
 #include "FrameSource.h"
 #include "ProgrammeMeter.h"
 #include "RenderTimeline.h"
+#include "StreamingRenderResult.h"
 
 class OstrelZorozirAudioProcessor;
-
-/** What one pass of a programme through the processor measured. */
-struct StreamingRenderResult
-{
-    juce::int64 framesRead = 0; // from the source; the output has as many
-    int latencySamples = 0;
-    ProgrammeLoudness input, output; // input figures only when everything is measured
-    float pluginMeterLufs = -300.0f; // the plug-in's own integrated reading of its output; -300: none
-    double clippedShare = 0.0;       // of all input samples, 0..1
-    bool sinkFailed = false;
-    bool differenceSinkFailed = false;
-};
 
 struct StreamingRenderSettings
 {

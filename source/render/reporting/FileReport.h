@@ -5,9 +5,9 @@
 
 #include <juce_core/juce_core.h>
 
-#include "LoudnessTargetSearch.h"
+#include "LoudnessTargetResult.h"
 #include "OutputFormat.h"
-#include "StreamingRender.h"
+#include "StreamingRenderResult.h"
 #include "TruePeakLimit.h"
 
 /** The parameter values a render used, in real units, and as the plug-in describes them. */
@@ -48,7 +48,7 @@ struct FileReport
     double deliveredKbps = 0.0;         // a lossy output's mean bit rate, from its size
 
     std::optional<double> targetLufs;
-    LoudnessTargetSearch::Result target;
+    LoudnessTargetResult target;
 
     std::optional<double> maxTruePeakDbtp; // the delivery ceiling asked for, if any
 
