@@ -29,8 +29,11 @@ struct Measurement
     bool succeeded = false;
 };
 
-/** Runs a command (a path, or a name found on PATH), its output and errors discarded. */
-inline Measurement runProcess(const std::vector<std::string>& command)
+/** Runs a command (a path, or a name found on PATH), its output discarded and its errors (stderr)
+    written to errorsFile, for a program that reports there what the caller needs to read (ffmpeg's
+    filters print their measurements there). */
+inline Measurement runProcessWritingErrorsTo(const std::vector<std::string>& command,
+                                             const std::string& errorsFile)
 {
     std::vector<char*> arguments;
     for (const auto& argument : command)
@@ -40,7 +43,8 @@ inline Measurement runProcess(const std::vector<std::string>& command)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorsFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
     Measurement measurement;
     const auto started = juce::Time::getMillisecondCounterHiRes();
@@ -59,6 +63,12 @@ inline Measurement runProcess(const std::vector<std::string>& command)
     measurement.peakMegabytes = (double) usage.ru_maxrss / 1024.0;
     measurement.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return measurement;
+}
+
+/** Runs a command (a path, or a name found on PATH), its output and errors discarded. */
+inline Measurement runProcess(const std::vector<std::string>& command)
+{
+    return runProcessWritingErrorsTo(command, "/dev/null");
 }
 
 inline double median(std::vector<double> values)

@@ -3,9 +3,11 @@
 
 #include <juce_events/juce_events.h>
 
+#include "AlbumLevels.h"
 #include "BatchPlan.h"
 #include "BatchRunner.h"
 #include "CommandLine.h"
+#include "DeliveryTargets.h"
 #include "InterruptCleanup.h"
 #include "JsonLinesWriter.h"
 #include "ProgressLine.h"
@@ -65,6 +67,11 @@ int main(int argc, char** argv)
         std::cout << presetListText();
         return 0;
     }
+    if (options.listDeliveries)
+    {
+        std::cout << delivery_targets::listText();
+        return 0;
+    }
 
     // The parameters post their change notices to the message queue, which nothing here reads:
     // each parameter keeps at most one notice pending, so the queue stays small.
@@ -90,16 +97,29 @@ int main(int argc, char** argv)
     const RenderJob job(options, setup);
     const auto threads = options.jobs > 0 ? options.jobs : juce::SystemStats::getNumCpus();
     ProgressLine progressLine((int) plan->files.size());
-    const auto reports =
-        BatchRunner(job, threads)
-            .run(
-                plan->files, [&](double fraction, int filesDone) { progressLine.show(fraction, filesDone); },
-                [&](const FileReport& report)
-                {
-                    if (jsonLines != nullptr)
-                        jsonLines->write(report);
-                });
+    const BatchRunner runner(job, threads);
+    auto showProgress = [&](double fraction, int filesDone) { progressLine.show(fraction, filesDone); };
+    std::optional<AlbumLevels> album;
+    std::vector<FileReport> reports;
+    if (options.album)
+    {
+        // Its files' reports are final only once the album is: written at the end.
+        album.emplace(job, options, plan->files, threads);
+        reports = album->render(runner, showProgress);
+        for (const auto& report : reports)
+            if (jsonLines != nullptr)
+                jsonLines->write(report);
+    }
+    else
+        reports = runner.run(plan->files, showProgress,
+                             [&](const FileReport& report)
+                             {
+                                 if (jsonLines != nullptr)
+                                     jsonLines->write(report);
+                             });
     progressLine.finish();
+    if (album && album->report().error.isNotEmpty())
+        return fail(album->report().error, 1);
 
     bool allSucceeded = true;
     for (const auto& report : reports)
@@ -121,7 +141,9 @@ int main(int argc, char** argv)
         allSucceeded = allSucceeded && report.succeeded();
     }
 
-    if (plan->batch)
+    if (album)
+        reportStream << report_text::summaryTable(reports) << report_text::describeAlbum(album->report());
+    else if (plan->batch)
         reportStream << report_text::summaryTable(reports);
     else if (reports.front().outcome != FileReport::Outcome::failed)
         reportStream << report_text::describeFile(reports.front());
@@ -130,7 +152,14 @@ int main(int argc, char** argv)
     if (jsonLines != nullptr && jsonLines->error().isNotEmpty())
         return fail(jsonLines->error(), 1);
 
-    if (!options.jsonReport.empty() && !writeText(options.jsonReport, reportAsJson(reports), error))
+    if (!options.jsonReport.empty() &&
+        !writeText(options.jsonReport, reportAsJson(reports, album ? &album->report() : nullptr), error))
         return fail(error, 1);
+    if (album && !album->report().reached)
+    {
+        fail("the album's loudness target " + juce::String(*options.targetLufs, 1) + " LUFS is out of reach",
+             1);
+        allSucceeded = false;
+    }
     return allSucceeded ? 0 : 1;
 }

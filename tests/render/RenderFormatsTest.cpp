@@ -252,14 +252,30 @@ TEST_F(RenderToolFixture, LossyOutputsAreEncodedAndMeasuredAsDecoded)
     }
 }
 
-TEST_F(RenderToolFixture, ABatchOfLossyOutputsNamesEachByItsFormatAndRefusesRatesItCannotHold)
+TEST_F(RenderToolFixture, ABatchOfLossyOutputsNamesEachByItsFormatAndResamplesRatesItCannotHold)
 {
     writeAudioFile(file("studio.wav"), sine(2, 4800, rate, 440.0, -6.0), rate);
     writeAudioFile(file("cd.wav"), sine(2, 4410, 44100, 440.0, -6.0), 44100);
-    const auto run = runTool({"studio.wav", "cd.wav", "-o", "out", "--format", "opus"}, folder);
-    EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_TRUE(run.output.contains("cd.wav: Opus cannot hold audio at 44100 Hz")) << run.output;
-    const auto written = readFile(file("out/studio-zorozir.opus"));
-    EXPECT_EQ(written.info.format & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMASK), SF_FORMAT_OGG | SF_FORMAT_OPUS);
-    EXPECT_FALSE(file("out/cd-zorozir.opus").exists());
+    const auto run =
+        runTool({"studio.wav", "cd.wav", "-o", "out", "--format", "opus", "--json", "r.json"}, folder);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const auto* name : {"out/studio-zorozir.opus", "out/cd-zorozir.opus"})
+    {
+        const auto written = readFile(file(name));
+        EXPECT_EQ(written.info.format & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMASK),
+                  SF_FORMAT_OGG | SF_FORMAT_OPUS);
+        EXPECT_EQ(written.info.samplerate, 48000) << name;
+        EXPECT_NEAR((double) written.info.frames, 4800.0, 1.0) << name << ": 0.1 s at either rate";
+    }
+    const auto json = juce::JSON::parse(file("r.json"));
+    EXPECT_FALSE(json["files"][0].hasProperty("resampledFrom")) << "48 kHz needs no resampling";
+    EXPECT_EQ((double) json["files"][1]["resampledFrom"], 44100.0);
+    EXPECT_TRUE((bool) json["files"][1]["rateChosenForFormat"]);
+    EXPECT_EQ((double) json["files"][1]["sampleRate"], 48000.0);
+
+    const auto one = runTool({"cd.wav", "-o", "one.opus"}, folder);
+    EXPECT_EQ(one.exitCode, 0) << one.output;
+    EXPECT_TRUE(one.output.contains("  rate:           resampled from 44100 Hz to 48000 Hz before the "
+                                    "clipper, the nearest rate Opus holds\n"))
+        << one.output;
 }

@@ -241,6 +241,12 @@ std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::Str
         error = problem;
         return std::nullopt;
     }
+    if (options.rate)
+        if (const auto problem = format.whyNotWritable(*options.rate, 1); problem.isNotEmpty())
+        {
+            error = "--rate " + juce::String(*options.rate) + ": " + problem;
+            return std::nullopt;
+        }
 
     auto outputFor = [&](const std::string& outputName)
     {

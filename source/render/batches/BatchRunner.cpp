@@ -15,7 +15,8 @@ BatchRunner::BatchRunner(const RenderJob& renderJob, int numThreads)
 
 std::vector<FileReport> BatchRunner::run(const std::vector<PlannedFile>& files,
                                          const std::function<void(double, int)>& showProgress,
-                                         const std::function<void(const FileReport&)>& fileFinished) const
+                                         const std::function<void(const FileReport&)>& fileFinished,
+                                         const std::optional<SharedLevels>& levels) const
 {
     const auto count = files.size();
     std::vector<FileReport> reports(count);
@@ -31,7 +32,7 @@ std::vector<FileReport> BatchRunner::run(const std::vector<PlannedFile>& files,
     {
         for (auto index = nextFile++; index < count; index = nextFile++)
         {
-            reports[index] = job.run(files[index], progress[index]);
+            reports[index] = job.run(files[index], progress[index], levels);
             if (fileFinished)
                 fileFinished(reports[index]);
             progress[index].store(1.0);

@@ -15,9 +15,11 @@ class BatchRunner
 public:
     BatchRunner(const RenderJob& job, int threads);
 
+    /** With levels given, every file is rendered with them (an album's). */
     std::vector<FileReport> run(const std::vector<PlannedFile>& files,
                                 const std::function<void(double fraction, int filesDone)>& showProgress,
-                                const std::function<void(const FileReport&)>& fileFinished = {}) const;
+                                const std::function<void(const FileReport&)>& fileFinished = {},
+                                const std::optional<SharedLevels>& levels = std::nullopt) const;
 
 private:
     const RenderJob& job;

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "DeliveryTargets.h"
 #include "FactoryPresets.h"
 #include "NumberText.h"
 #include "PathChecks.h"
@@ -45,21 +46,42 @@ bool readWholeNumber(const juce::String& name, const juce::String& value, int lo
     return true;
 }
 
-const juce::StringArray optionsWithValues{
-    "-o",         "--output",        "--threshold",   "--gain",       "--positive",
-    "--negative", "--saturate",      "--block",       "--load-state", "--save-state",
-    "--jobs",     "--json",          "--target-lufs", "--format",     "--bits",
-    "--dither",   "--max-true-peak", "--files-from",  "--json-lines", "--plot",
-    "--delta",    "--quality",       "--preset"};
+const juce::StringArray optionsWithValues{"-o",
+                                          "--output",
+                                          "--threshold",
+                                          "--gain",
+                                          "--positive",
+                                          "--negative",
+                                          "--saturate",
+                                          "--block",
+                                          "--load-state",
+                                          "--save-state",
+                                          "--jobs",
+                                          "--json",
+                                          "--target-lufs",
+                                          "--format",
+                                          "--bits",
+                                          "--dither",
+                                          "--max-true-peak",
+                                          "--files-from",
+                                          "--json-lines",
+                                          "--plot",
+                                          "--delta",
+                                          "--quality",
+                                          "--preset",
+                                          "--ceiling",
+                                          "--rate",
+                                          "--album-anchor",
+                                          "--deliver"};
 } // namespace
 
 juce::String command_line::usage()
 {
     return "Usage: ostrel-render [options] [INPUT...]\n"
            "\n"
-           "Runs audio files through Ostrel Zorozir at each file's own rate and writes the results as\n"
-           "WAV, FLAC, AIFF, Wave64, MP3, Ogg Vorbis or Opus. It reads what libsndfile reads: WAV of any "
-           "sample format, RF64,\n"
+           "Runs audio files through Ostrel Zorozir at each file's own rate (or --rate) and writes the\n"
+           "results as WAV, FLAC, AIFF, Wave64, MP3, Ogg Vorbis or Opus. It reads what libsndfile\n"
+           "reads: WAV of any sample format, RF64,\n"
            "Wave64, AIFF and AIFF-C, CAF, FLAC, Ogg Vorbis, Opus, MP3 and more. The output is lined up\n"
            "with the input: the plug-in's latency of\n"
            "64 samples is removed and the tail flushed. The oversampler's delay is 64.25 samples, so the\n"
@@ -84,8 +106,21 @@ juce::String command_line::usage()
            "                         above override its values\n"
            "  --target-lufs LUFS     choose the input gain that brings the output's integrated\n"
            "                         loudness to LUFS (-60 to 0), within 0.1 LU; see below\n"
+           "  --ceiling DB           bring each output's true peak to DB dBTP (-20 to 0) or under it\n"
+           "                         by a trim after the clipper, which only lowers; see below\n"
+           "  --deliver NAME         start from a published target: its loudness as --target-lufs and\n"
+           "                         its true peak as --ceiling (see --list-deliveries); the options\n"
+           "                         override its values\n"
+           "  --album                in a batch, one input gain and one trim for every file, so that\n"
+           "                         they keep their levels relative to each other; needs\n"
+           "                         --target-lufs, --ceiling or --deliver; see below\n"
+           "  --album-anchor album|loudest\n"
+           "                         the album's loudness is that of its files as one programme\n"
+           "                         (default), or that of its loudest file\n"
            "  --max-true-peak DB     check each output's true peak against a ceiling of DB dBTP\n"
            "                         (-20 to 0); a file over it is written and reported; see below\n"
+           "  --rate HZ              deliver at HZ (8000 to 384000), resampled before the clipper\n"
+           "                         (libsoxr, very high quality); see below\n"
            "  --load-state FILE      start from a state document (XML, as the plug-in saves it)\n"
            "  --save-state FILE      write the settings used as a state document (one input only)\n"
            "  --json FILE            also write the report, per file and for the batch, as JSON\n"
@@ -124,6 +159,7 @@ juce::String command_line::usage()
            "  --verbose              let the audio libraries' own messages (such as the MP3\n"
            "                         decoder's notes on damaged frames) through to standard error\n"
            "  --list-presets         list the factory presets and their settings\n"
+           "  --list-deliveries      list the published targets --deliver knows\n"
            "  --version              show the versions of this tool and of the libraries it runs with\n"
            "  -h, --help             show this text\n"
            "  --                     what follows is an input, even if it starts with -\n"
@@ -134,7 +170,12 @@ juce::String command_line::usage()
            "loudness and peaks are measured on the decoded file as delivered, since encoding raises\n"
            "peaks; the encoder's delay is left out, so the figures line up. MP3 holds 8000 to 48000 Hz\n"
            "(the MPEG rates) and one or two channels, Opus 8000, 12000, 16000, 24000 or 48000 Hz: a\n"
-           "file at another rate fails before any work, since resampling is not this tool's job.\n"
+           "file at another rate is resampled to the nearest rate the format holds (Opus 48000 Hz;\n"
+           "MP3 44100 Hz from 88200 or 176400 Hz, 48000 Hz from 96000 or 192000 Hz), and the report\n"
+           "says so; a --rate the format cannot hold is refused before any work.\n"
+           "\n"
+           "Rate: with --rate, or for a lossy format as above, the input is resampled before the\n"
+           "clipper, so that the clipping and the true-peak ceiling hold at the rate delivered.\n"
            "\n"
            "Loudness target: the file is rendered as trials, which measure the output without writing\n"
            "anything. The first trial uses the gain given (or 0 dB); the second moves the gain by the\n"
@@ -148,7 +189,21 @@ juce::String command_line::usage()
            "samples that reached the clipper; and, on a line of its own, the plug-in meter's reading\n"
            "of the output, the figure its editor shows (0.1 LU steps, part-empty first window).\n"
            "\n"
-           "True-peak ceiling: with --max-true-peak, an output above the ceiling is reported as \"over\n"
+           "Ceiling: with --ceiling, a trial render measures the output's true peak, and an output\n"
+           "over the ceiling is trimmed after the clipper to 0.05 dB under it (a file under it keeps\n"
+           "its level). A lossy output is measured as decoded and, where the encoder raised its\n"
+           "peaks, encoded again with the trim corrected, until its true peak lies within 0.1 dB\n"
+           "under the ceiling. With --target-lufs as well, the gain and the trim are found together:\n"
+           "the loudness after the trim reaches the target, the clipper taking away the peaks the\n"
+           "trim would otherwise cost. When the target is too loud for the ceiling even at +9 dB of\n"
+           "gain, the file fails, naming the loudest it reaches under the ceiling, and nothing is\n"
+           "written. The report gives the trim and the passes taken.\n"
+           "\n"
+           "Album: with --album, every file of the batch is rendered at one gain with one trim,\n"
+           "found by trial renders of the whole album: the album's loudness (or its loudest file's)\n"
+           "reaches the target, and its highest true peak meets the ceiling.\n"
+           "\n"
+           "True-peak check: with --max-true-peak, an output above the ceiling is reported as \"over\n"
            "the -1.0 dBTP limit by 0.6 dB\" (in the report, the batch table and the JSON); with\n"
            "--target-lufs as well, the report says when the target and the ceiling cannot both be met\n"
            "with the settings given.\n"
@@ -197,6 +252,43 @@ std::optional<RenderOptions> command_line::parse(const juce::StringArray& argume
             options.showVersion = true;
         else if (argument == "--list-presets")
             options.listPresets = true;
+        else if (argument == "--list-deliveries")
+            options.listDeliveries = true;
+        else if (argument == "--deliver")
+        {
+            const auto* target = delivery_targets::find(value.trim().toStdString());
+            if (target == nullptr)
+            {
+                error = "no delivery is named '" + value + "' (see --list-deliveries)";
+                return std::nullopt;
+            }
+            options.delivery = target->name;
+        }
+        else if (argument == "--ceiling")
+        {
+            if (!readRanged(argument, value, -20.0f, 0.0f, options.ceilingDb, error))
+                return std::nullopt;
+        }
+        else if (argument == "--rate")
+        {
+            int rate = 0;
+            if (!readWholeNumber(argument, value, 8000, 384000, rate, error))
+                return std::nullopt;
+            options.rate = rate;
+        }
+        else if (argument == "--album")
+            options.album = true;
+        else if (argument == "--album-anchor")
+        {
+            const auto word = value.trim().toLowerCase();
+            if (word != "album" && word != "loudest")
+            {
+                error = "--album-anchor takes album or loudest, not '" + value + "'";
+                return std::nullopt;
+            }
+            options.albumAnchor =
+                word == "album" ? RenderOptions::AlbumAnchor::album : RenderOptions::AlbumAnchor::loudest;
+        }
         else if (argument == "--verbose")
             options.verbose = true;
         else if (argument == "--preset")
@@ -333,6 +425,23 @@ std::optional<RenderOptions> command_line::parse(const juce::StringArray& argume
     if (options.nullSeparated && options.filesFrom.empty())
     {
         error = "--null describes the list of --files-from, which is missing";
+        return std::nullopt;
+    }
+    if (const auto* target = delivery_targets::find(options.delivery.toStdString()))
+    {
+        // The published figures fill in what the options leave open.
+        options.targetLufs = options.targetLufs.value_or((float) target->integratedLufs);
+        options.ceilingDb = options.ceilingDb.value_or((float) target->ceilingDbtp);
+    }
+    if (options.albumAnchor && !options.album)
+    {
+        error = "--album-anchor describes --album, which is missing";
+        return std::nullopt;
+    }
+    if (options.album && !options.targetLufs && !options.ceilingDb)
+    {
+        error =
+            "--album needs a loudness target or a ceiling to share (--target-lufs, --ceiling or --deliver)";
         return std::nullopt;
     }
     if (const auto* preset = factory_presets::find(options.preset.toStdString()))

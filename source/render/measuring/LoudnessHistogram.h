@@ -25,6 +25,14 @@ public:
 
     void add(int bin) { ++counts[(std::size_t) bin]; }
 
+    /** Counts another programme's blocks too: the figures are then those of both programmes
+        gated together, as ebur128_loudness_global_multiple gives them. */
+    void addAll(const LoudnessHistogram& other)
+    {
+        for (std::size_t bin = 0; bin < counts.size(); ++bin)
+            counts[bin] += other.counts[bin];
+    }
+
     /** ebur128_loudness_global: the mean over the blocks above the relative gate (10 LU below the
         mean of all counted blocks), in LUFS; minus infinity when no block counts. */
     double gatedLoudness() const;

@@ -61,6 +61,9 @@ public:
     /** The figures of everything added so far. */
     Figures result() const;
 
+    /** The gating blocks counted so far, for the loudness of several programmes together. */
+    const LoudnessHistogram& gatingBlocks() const { return blocks; }
+
 private:
     enum class Purpose
     {

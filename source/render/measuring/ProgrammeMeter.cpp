@@ -63,14 +63,16 @@ ProgrammeMeter::ProgrammeMeter(int numChannels, double sampleRate, Scope measure
                                                        ? LoudnessMeter::Measures::everything
                                                        : LoudnessMeter::Measures::integratedOnly,
                                                    framesPerStep);
-        if (loudness->isMeasuring() && scope == Scope::everything)
+        if (loudness->isMeasuring() && scope != Scope::integratedOnly)
             peaks = std::make_unique<TruePeakMeter>(numChannels, sampleRate);
         return;
     }
 
     const int mode = scope == Scope::everything ? (EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_S |
                                                    EBUR128_MODE_HISTOGRAM | EBUR128_MODE_TRUE_PEAK)
-                                                : (EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM);
+                     : scope == Scope::integratedAndPeaks
+                         ? (EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM | EBUR128_MODE_TRUE_PEAK)
+                         : (EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM);
     {
         const std::unique_lock<LibraryTablesLock> creating(libraryTables());
         state = ebur128_init((unsigned) numChannels, (unsigned long) std::lround(sampleRate), mode);
@@ -177,12 +179,16 @@ ProgrammeLoudness ProgrammeMeter::result() const
         return figures;
     const auto measured = loudness->result();
     figures.integratedLufs = finiteOrNone(measured.integratedLufs);
+    figures.gatingBlocks = std::make_shared<const LoudnessHistogram>(loudness->gatingBlocks());
     if (scope == Scope::integratedOnly)
         return figures;
 
-    if (std::isfinite(measured.loudnessRangeLu))
-        figures.loudnessRangeLu = measured.loudnessRangeLu;
-    figures.maxShortTermLufs = measured.maxShortTermLufs;
+    if (scope == Scope::everything)
+    {
+        if (std::isfinite(measured.loudnessRangeLu))
+            figures.loudnessRangeLu = measured.loudnessRangeLu;
+        figures.maxShortTermLufs = measured.maxShortTermLufs;
+    }
     if (shortTermSeries != nullptr)
     {
         shortTermSeries->clear();
@@ -214,9 +220,12 @@ ProgrammeLoudness ProgrammeMeter::libraryResult() const
     if (scope == Scope::integratedOnly)
         return figures;
 
-    if (ebur128_loudness_range(state, &value) == EBUR128_SUCCESS && std::isfinite(value))
-        figures.loudnessRangeLu = value;
-    figures.maxShortTermLufs = maxShortTerm;
+    if (scope == Scope::everything)
+    {
+        if (ebur128_loudness_range(state, &value) == EBUR128_SUCCESS && std::isfinite(value))
+            figures.loudnessRangeLu = value;
+        figures.maxShortTermLufs = maxShortTerm;
+    }
 
     double samplePeak = 0.0, truePeak = 0.0;
     for (int channel = 0; channel < channels; ++channel)

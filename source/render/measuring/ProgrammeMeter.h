@@ -23,6 +23,9 @@ struct ProgrammeLoudness
     double maxShortTermLufs = none;
     double samplePeakDbfs = none;
     double truePeakDbtp = none;
+    /** The integrated loudness's gating blocks (our meters only), for the loudness of several
+        programmes measured as one. */
+    std::shared_ptr<const LoudnessHistogram> gatingBlocks;
 };
 
 /** Measures a programme fed in pieces, figure for figure as libebur128 measures it in its
@@ -38,7 +41,8 @@ public:
     enum class Scope
     {
         everything,
-        integratedOnly // what a loudness-target trial needs, at less cost
+        integratedOnly,    // what a loudness-target trial needs, at less cost
+        integratedAndPeaks // and the peaks, for a trial under a true-peak ceiling
     };
 
     enum class Meters

@@ -1,12 +1,15 @@
 #include "RenderJob.h"
 
+#include <cmath>
+
 #include "AudioFileOpener.h"
 #include "BufferSource.h"
+#include "DeliveryLevels.h"
 #include "DemoSignal.h"
-#include "LoudnessTargetSearch.h"
 #include "PathChecks.h"
 #include "PluginProcessor.h"
 #include "RenderPicture.h"
+#include "ResampledSource.h"
 #include "SafeOutputFile.h"
 #include "SndfileSink.h"
 #include "StreamingRender.h"
@@ -18,6 +21,16 @@ namespace
 {
 constexpr double demoSampleRate = 48000.0;
 constexpr float lowestGainDb = parameters::gain.minimum, highestGainDb = parameters::gain.maximum;
+/** A decibel figure typed on the command line, as typed (-0.1, not -0.100000001). */
+double asTyped(float decibels)
+{
+    return std::round((double) decibels * 1.0e4) / 1.0e4;
+}
+
+juce::String decibelText(double decibels)
+{
+    return juce::String(decibels, 1);
+}
 
 ParameterSnapshot snapshotOf(OstrelZorozirAudioProcessor& processor)
 {
@@ -75,12 +88,14 @@ class FileRender
 {
 public:
     FileRender(const RenderOptions& renderOptions, const ProcessorSetup& processorSetup,
-               const PlannedFile& plannedFile, std::atomic<double>& progressFraction)
+               const PlannedFile& plannedFile, std::atomic<double>& progressFraction,
+               const std::optional<SharedLevels>& sharedLevels)
         : options(renderOptions)
         , setup(processorSetup)
         , file(plannedFile)
         , progress(progressFraction)
-        , passes{progressFraction, 0.0, options.targetLufs ? 4 : 1}
+        , shared(sharedLevels)
+        , passes{progressFraction, 0.0, expectedPasses(renderOptions, plannedFile, sharedLevels)}
     {
         report.inputPath = file.input;
         report.outputPath = file.output;
@@ -89,8 +104,10 @@ public:
         report.format = file.format;
         report.preset = options.preset;
         report.targetLufs = options.targetLufs ? std::optional<double>(*options.targetLufs) : std::nullopt;
-        if (options.maxTruePeakDb) // the decimal typed, not its nearest float (-0.1, not -0.100000001)
-            report.maxTruePeakDbtp = std::round((double) *options.maxTruePeakDb * 1.0e4) / 1.0e4;
+        if (options.maxTruePeakDb)
+            report.maxTruePeakDbtp = asTyped(*options.maxTruePeakDb);
+        if (options.ceilingDb)
+            report.ceilingDbtp = asTyped(*options.ceilingDb);
 
         settings.blockSize = options.blockSize;
         settings.meters =
@@ -99,6 +116,15 @@ public:
     }
 
     using Step = juce::String (FileRender::*)();
+
+    /** For the progress line: trials for a target or a ceiling, the render, encodes again. */
+    static int expectedPasses(const RenderOptions& options, const PlannedFile& file,
+                              const std::optional<SharedLevels>& shared)
+    {
+        const auto trials = shared ? 0 : options.targetLufs ? 3 : options.ceilingDb ? 1 : 0;
+        const auto encodesAgain = options.ceilingDb && file.format.isLossy() && !shared ? 1 : 0;
+        return trials + 1 + encodesAgain;
+    }
 
     juce::String checkPlan() { return file.problem; }
 
@@ -114,7 +140,6 @@ public:
         report.channels = source->numChannels();
         report.sampleRate = source->sampleRate();
         report.declaredFrames = source->declaredFrames();
-        passes.framesPerPass = (double) report.declaredFrames;
         if (source->framesPresent() < report.declaredFrames)
         {
             const auto shortfall = describeShortfall(source->framesPresent(), report.declaredFrames);
@@ -122,6 +147,32 @@ public:
                 return report.inputName + ": " + shortfall + "; --allow-truncated renders what is there";
             report.warnings.add(report.inputName + ": " + shortfall + "; rendered what is there");
         }
+        if (const auto why = resampleForDelivery(); why.isNotEmpty())
+            return why;
+        passes.framesPerPass = (double) report.declaredFrames;
+        return {};
+    }
+
+    /** Before the clipper, so that clipping and the ceiling hold at the rate delivered: to --rate,
+        or, for a lossy format that cannot hold the input's rate, to the nearest rate it holds. */
+    juce::String resampleForDelivery()
+    {
+        const auto inputRate = report.sampleRate;
+        const auto rate = options.rate ? (double) *options.rate : file.format.deliveryRate(inputRate);
+        if (std::lround(rate) == std::lround(inputRate))
+            return {};
+        if (options.rate)
+            if (const auto why = file.format.whyNotWritable(rate, report.channels); why.isNotEmpty())
+                return why;
+        auto resampled = std::make_unique<ResampledSource>(std::move(source), rate);
+        if (resampled->error().isNotEmpty())
+            return "cannot resample " + report.inputName + " to " + juce::String(std::lround(rate)) +
+                   " Hz: " + resampled->error();
+        source = std::move(resampled);
+        report.inputSampleRate = inputRate;
+        report.rateChosenForFormat = !options.rate;
+        report.sampleRate = source->sampleRate();
+        report.declaredFrames = source->declaredFrames();
         return {};
     }
 
@@ -142,24 +193,55 @@ public:
         return {};
     }
 
-    /** For a loudness target, the gain that reaches it, found by whole trial renders. */
-    juce::String findTargetGain()
+    /** The gain for a loudness target and the trim for a ceiling, found by whole trial renders,
+        or the album's. */
+    juce::String findLevels()
     {
-        if (!options.targetLufs)
-            return {};
-        settings.scope = ProgrammeMeter::Scope::integratedOnly;
-        auto measure = [&](float trialGainDb)
+        if (shared)
         {
-            source->rewind();
-            auto trialProcessor = setup.create(report.channels, trialGainDb);
-            const auto trial = renderStreaming(*trialProcessor, *source, nullptr, settings);
-            passes.pass = juce::jmin(passes.pass + 1, passes.expectedPasses - 1);
-            return trial.output.integratedLufs;
-        };
-        report.target = LoudnessTargetSearch::run(measure, *options.targetLufs, setup.configuredGainDb(),
-                                                  lowestGainDb, highestGainDb);
-        gainDb = report.target.gainDb;
-        settings.scope = ProgrammeMeter::Scope::everything;
+            gainDb = shared->gainDb;
+            report.trimDb = shared->trimDb;
+            report.levelsShared = true;
+            return {};
+        }
+        if (!options.targetLufs && !options.ceilingDb)
+            return {};
+        search.emplace(
+            [this](float trialGainDb)
+            {
+                // Nothing of the render's own: no trim, no picture, no difference.
+                StreamingRenderSettings trialSettings;
+                trialSettings.blockSize = settings.blockSize;
+                trialSettings.meters = settings.meters;
+                trialSettings.progress = settings.progress;
+                trialSettings.scope = options.ceilingDb ? ProgrammeMeter::Scope::integratedAndPeaks
+                                                        : ProgrammeMeter::Scope::integratedOnly;
+                source->rewind();
+                auto trialProcessor = setup.create(report.channels, trialGainDb);
+                const auto trial = renderStreaming(*trialProcessor, *source, nullptr, trialSettings);
+                ++report.passes;
+                passes.pass = juce::jmin(passes.pass + 1, passes.expectedPasses - 1);
+                return TrialFigures{trial.output.integratedLufs, trial.output.truePeakDbtp};
+            },
+            report.targetLufs, report.ceilingDbtp, setup.configuredGainDb(), lowestGainDb, highestGainDb);
+        return takeLevels(report.ceilingDbtp.value_or(0.0));
+    }
+
+    /** The search's levels under an effective ceiling (the ceiling, corrected for an encoder). */
+    juce::String takeLevels(double effectiveCeilingDbtp)
+    {
+        const auto levels = search->find(effectiveCeilingDbtp);
+        if (options.targetLufs)
+            report.target = levels.target;
+        if (levels.tooLoudForCeiling)
+            return "the loudness target " + decibelText(*report.targetLufs) +
+                   " LUFS cannot be met under the " + decibelText(*report.ceilingDbtp) +
+                   " dBTP ceiling: the loudest it reaches under it is " +
+                   decibelText(levels.loudestUnderCeilingLufs) + " LUFS (at +" +
+                   juce::String(highestGainDb, 0) + " dB of gain)";
+        gainDb = levels.gainDb;
+        report.trimDb = levels.trimDb;
+        expectedTruePeakDbtp = levels.truePeakDbtp;
         if (!source->rewind())
             return "cannot read " + juce::String(file.input) + " again";
         return {};
@@ -168,6 +250,7 @@ public:
     juce::String render()
     {
         processor = setup.create(report.channels, gainDb);
+        settings.outputGain = (float) juce::Decibels::decibelsToGain(report.trimDb, -1000.0);
         sink.emplace(*output, file.format, report.sampleRate, report.channels, source->metadata());
         if (!sink->isOpen())
             return "cannot write " + juce::String(file.output) + ": " + sink->error();
@@ -184,6 +267,7 @@ public:
                 &timeline.emplace(report.sampleRate, report.declaredFrames, render_picture::envelopeColumns);
 
         report.render = renderStreaming(*processor, *source, &*sink, settings);
+        ++report.passes;
         report.settings = snapshotOf(*processor);
         if (report.render.sinkFailed)
             return "cannot write " + juce::String(file.output) + ": " + whyNotWritten(*output, *sink);
@@ -239,6 +323,42 @@ public:
         return {};
     }
 
+    /** A lossy output's decoded true peak brought into the window under the ceiling: the encoder
+        raises (or lowers) peaks, so the effective ceiling is corrected by what it did and the file
+        rendered and encoded again, the trim (and with a target, the gain) found anew. */
+    juce::String encodeUnderCeiling()
+    {
+        if (!file.format.isLossy() || !report.ceilingDbtp || shared)
+            return {};
+        const auto ceiling = *report.ceilingDbtp;
+        for (int encodes = 1;; ++encodes)
+        {
+            const auto delivered = report.render.output.truePeakDbtp;
+            if (DeliveryLevels::delivered(delivered, ceiling, report.trimDb) || !std::isfinite(delivered) ||
+                encodes >= DeliveryLevels::mostEncodes)
+                return {};
+            const auto encoderRaise = delivered - expectedTruePeakDbtp;
+            if (const auto why = takeLevels(ceiling - encoderRaise); why.isNotEmpty())
+                return why;
+            if (const auto why = reopenOutputs(); why.isNotEmpty())
+                return why;
+            for (const auto step : {&FileRender::render, &FileRender::measureDelivered})
+                if (const auto why = (this->*step)(); why.isNotEmpty())
+                    return why;
+        }
+    }
+
+    /** Fresh temporary files for another render, the earlier ones removed. */
+    juce::String reopenOutputs()
+    {
+        deltaSink.reset();
+        sink.reset();
+        timeline.reset();
+        settings.timeline = nullptr;
+        settings.differenceSink = nullptr;
+        return openOutputs();
+    }
+
     /** The picture is drawn and written before the output is committed, and committed after it. */
     juce::String drawPicture()
     {
@@ -282,6 +402,21 @@ public:
         return {};
     }
 
+    /** One trial at a gain for an album's levels, measured by our meters, whose gating blocks join
+        the other files'; nothing when the processor does not take the channels. */
+    std::optional<ProgrammeLoudness> measureTrial(float trialGainDb, juce::String& error)
+    {
+        auto trialProcessor = setup.create(report.channels, trialGainDb);
+        if (trialProcessor == nullptr)
+        {
+            error = "the plug-in does not take " + juce::String(report.channels) + " channels";
+            return std::nullopt;
+        }
+        settings.scope = ProgrammeMeter::Scope::integratedAndPeaks;
+        settings.meters = ProgrammeMeter::Meters::own;
+        return renderStreaming(*trialProcessor, *source, nullptr, settings).output;
+    }
+
     FileReport failed(const juce::String& why)
     {
         report.outcome = FileReport::Outcome::failed;
@@ -291,8 +426,9 @@ public:
 
     FileReport finished()
     {
-        report.outcome = options.targetLufs && !report.target.reached ? FileReport::Outcome::targetMissed
-                                                                      : FileReport::Outcome::rendered;
+        report.outcome = options.targetLufs && !shared && !report.target.reached
+                             ? FileReport::Outcome::targetMissed
+                             : FileReport::Outcome::rendered;
         progress.store(1.0, std::memory_order_relaxed);
         return report;
     }
@@ -302,13 +438,16 @@ private:
     const ProcessorSetup& setup;
     const PlannedFile& file;
     std::atomic<double>& progress;
+    const std::optional<SharedLevels>& shared;
     PassProgress passes;
     StreamingRenderSettings settings;
     FileReport report;
 
     std::unique_ptr<FrameSource> source;
     std::optional<SafeOutputFile> output, deltaOutput, picture;
-    std::optional<float> gainDb; // from a loudness target, else the configured gain
+    std::optional<DeliveryLevels> search;
+    double expectedTruePeakDbtp = 0.0; // of the output with the levels found, before encoding
+    std::optional<float> gainDb;       // from a loudness target, else the configured gain
     std::unique_ptr<OstrelZorozirAudioProcessor> processor;
     std::optional<SndfileSink> sink, deltaSink;
     std::optional<RenderTimeline> timeline;
@@ -321,17 +460,36 @@ RenderJob::RenderJob(const RenderOptions& renderOptions, const ProcessorSetup& p
 {
 }
 
-FileReport RenderJob::run(const PlannedFile& file, std::atomic<double>& progress) const
+FileReport RenderJob::run(const PlannedFile& file, std::atomic<double>& progress,
+                          const std::optional<SharedLevels>& levels) const
 {
-    FileRender render(options, setup, file, progress);
+    FileRender render(options, setup, file, progress, levels);
     // A file's way through a render, top to bottom; the first step that fails ends it.
     static constexpr FileRender::Step steps[] = {
-        &FileRender::checkPlan,        &FileRender::openInput,   &FileRender::openOutputs,
-        &FileRender::findTargetGain,   &FileRender::render,      &FileRender::checkDecodedInput,
-        &FileRender::measureDelivered, &FileRender::drawPicture, &FileRender::commitOutputs,
+        &FileRender::checkPlan,        &FileRender::openInput,
+        &FileRender::openOutputs,      &FileRender::findLevels,
+        &FileRender::render,           &FileRender::checkDecodedInput,
+        &FileRender::measureDelivered, &FileRender::encodeUnderCeiling,
+        &FileRender::drawPicture,      &FileRender::commitOutputs,
         &FileRender::saveState};
     for (const auto step : steps)
         if (const auto why = (render.*step)(); why.isNotEmpty())
             return render.failed(why);
     return render.finished();
+}
+
+std::optional<ProgrammeLoudness> RenderJob::trial(const PlannedFile& file, float gainDb,
+                                                  juce::String& error) const
+{
+    std::atomic<double> progress{0.0};
+    FileRender render(options, setup, file, progress, std::nullopt);
+    for (const auto step : {&FileRender::checkPlan, &FileRender::openInput})
+        if (error = (render.*step)(); error.isNotEmpty())
+            return std::nullopt;
+    return render.measureTrial(gainDb, error);
+}
+
+float RenderJob::configuredGainDb() const
+{
+    return setup.configuredGainDb();
 }

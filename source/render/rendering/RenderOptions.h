@@ -18,6 +18,16 @@ struct RenderOptions
     std::optional<bool> saturate;
     std::optional<float> targetLufs;
     std::optional<float> maxTruePeakDb; // a delivery ceiling every output is checked against
+    std::optional<float> ceilingDb;     // a true-peak ceiling every output is trimmed to meet
+    std::optional<int> rate; // the delivery rate; none: the input's, or the nearest its format holds
+    enum class AlbumAnchor
+    {
+        album,  // the album's integrated loudness, its files measured as one programme
+        loudest // its loudest file's integrated loudness
+    };
+    bool album = false; // one input gain and one trim for every file of the batch
+    std::optional<AlbumAnchor> albumAnchor;
+    juce::String delivery; // the published target it starts from, by its command-line name
     int blockSize = 512;
     int jobs = 0;                                  // files rendered at once; 0: one per core
     std::optional<OutputFormat::Container> format; // none: from the output's name, else WAV
@@ -31,6 +41,7 @@ struct RenderOptions
     bool showHelp = false;
     bool showVersion = false;
     bool listPresets = false;
+    bool listDeliveries = false;
     bool verbose = false; // what the audio libraries print on their own reaches standard error
     std::string loadState, saveState, jsonReport;
     std::string filesFrom;      // a file list to render, "-" for standard input; makes a batch
@@ -38,5 +49,4 @@ struct RenderOptions
     std::string jsonLines;      // one JSON line per file as it finishes; "-" for standard output
     std::string plot;           // a picture of the render (PNG), or in a batch the folder for them
     std::string delta;          // what the clipper took away, as audio; in a batch the folder for it
-
 };

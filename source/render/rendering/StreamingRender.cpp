@@ -125,6 +125,8 @@ StreamingRenderResult renderStreaming(OstrelZorozirAudioProcessor& processor, Fr
         processed += toProcess;
         if (alignedCount > 0)
         {
+            if (settings.outputGain != 1.0f)
+                piece.applyGain(firstAligned, alignedCount, settings.outputGain);
             outputMeter.add(piece, firstAligned, alignedCount);
             if (differenceSink != nullptr && !differenceSink->write(removed, firstAligned, alignedCount))
                 result.differenceSinkFailed = true;

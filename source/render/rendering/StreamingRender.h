@@ -17,6 +17,9 @@ struct StreamingRenderSettings
     ProgrammeMeter::Meters meters = ProgrammeMeter::Meters::own;
     /** Filled with the course of the render over time, when given (everything measured only). */
     RenderTimeline* timeline = nullptr;
+    /** A static trim after the processor (linear, at most 1): the output is measured and
+        written with it; what the clipper took away is not. */
+    float outputGain = 1.0f;
     /** Where what the clipper took away goes, lined up like the output, when given. */
     FrameSink* differenceSink = nullptr;
     /** Called now and then with the frames processed so far (output frames plus the latency). */

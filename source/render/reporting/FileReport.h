@@ -38,7 +38,9 @@ struct FileReport
     juce::StringArray warnings;
 
     int channels = 0;
-    double sampleRate = 0.0;
+    double sampleRate = 0.0;          // of the output: the delivery rate
+    double inputSampleRate = 0.0;     // the input's own, where it was resampled; else 0
+    bool rateChosenForFormat = false; // resampled unasked, to the nearest rate a lossy format holds
     juce::int64 declaredFrames = 0;
     OutputFormat format;
     juce::String preset; // the factory preset the settings started from, if any
@@ -50,14 +52,20 @@ struct FileReport
     std::optional<double> targetLufs;
     LoudnessTargetResult target;
 
-    std::optional<double> maxTruePeakDbtp; // the delivery ceiling asked for, if any
+    std::optional<double> maxTruePeakDbtp; // the delivery ceiling checked, if any (--max-true-peak)
+    std::optional<double> ceilingDbtp;     // the ceiling met by a trim, if any (--ceiling)
+    double trimDb = 0.0;                   // the static trim after the clipper, at most 0
+    bool levelsShared = false;             // the gain and the trim are the album's
+    int passes = 0;                        // through the processor, trials included
 
-    /** The output against the ceiling; nothing without a ceiling or without an output. */
+    /** The output against the ceiling checked, or else the ceiling met; nothing without either or
+        without an output. */
     std::optional<TruePeakLimit> truePeakLimit() const
     {
-        if (!maxTruePeakDbtp || outcome == Outcome::failed)
+        const auto limit = maxTruePeakDbtp ? maxTruePeakDbtp : ceilingDbtp;
+        if (!limit || outcome == Outcome::failed)
             return std::nullopt;
-        return TruePeakLimit{*maxTruePeakDbtp, render.output.truePeakDbtp};
+        return TruePeakLimit{*limit, render.output.truePeakDbtp};
     }
 
     bool overTruePeakLimit() const

@@ -84,6 +84,11 @@ juce::var fileReportAsJson(const FileReport& report)
     const auto& render = report.render;
     object->setProperty("channels", report.channels);
     object->setProperty("sampleRate", report.sampleRate);
+    if (report.inputSampleRate > 0.0)
+    {
+        object->setProperty("resampledFrom", report.inputSampleRate);
+        object->setProperty("rateChosenForFormat", report.rateChosenForFormat);
+    }
     object->setProperty("declaredFrames", report.declaredFrames);
     object->setProperty("framesRead", render.framesRead);
     auto format = std::make_unique<juce::DynamicObject>();
@@ -116,12 +121,34 @@ juce::var fileReportAsJson(const FileReport& report)
         target->setProperty("trials", report.target.trials);
         object->setProperty("target", target.release());
     }
+    if (report.ceilingDbtp)
+        object->setProperty("ceilingDbtp", *report.ceilingDbtp);
+    object->setProperty("trimDb", std::round(report.trimDb * 1.0e5) / 1.0e5);
+    object->setProperty("levelsFromAlbum", report.levelsShared);
+    object->setProperty("passes", report.passes);
     if (const auto limit = report.truePeakLimit())
         object->setProperty("truePeakLimit", describeLimit(report, *limit));
     return object.release();
 }
 
-juce::String reportAsJson(const std::vector<FileReport>& reports)
+juce::var albumAsJson(const AlbumReport& album)
+{
+    auto object = std::make_unique<juce::DynamicObject>();
+    object->setProperty("anchor", album.anchoredOnLoudest ? "loudest" : "album");
+    object->setProperty("targetLufs", album.targetLufs ? juce::var(*album.targetLufs) : juce::var());
+    object->setProperty("ceilingDbtp", album.ceilingDbtp ? juce::var(*album.ceilingDbtp) : juce::var());
+    object->setProperty("gainDb", shortDecimal(album.gainDb));
+    object->setProperty("trimDb", std::round(album.trimDb * 1.0e5) / 1.0e5);
+    object->setProperty("reached", album.reached);
+    object->setProperty("trials", album.trials);
+    object->setProperty("integratedLufs", levelOrNull(album.integratedLufs));
+    object->setProperty("loudestFileLufs", levelOrNull(album.loudestFileLufs));
+    object->setProperty("loudestFile", album.loudestFile);
+    object->setProperty("truePeakDbtp", levelOrNull(album.truePeakDbtp));
+    return object.release();
+}
+
+juce::String reportAsJson(const std::vector<FileReport>& reports, const AlbumReport* album)
 {
     juce::Array<juce::var> files;
     int rendered = 0, missed = 0, overLimit = 0;
@@ -138,11 +165,13 @@ juce::String reportAsJson(const std::vector<FileReport>& reports)
     summary->setProperty("rendered", rendered);
     summary->setProperty("targetMissed", missed);
     summary->setProperty("failed", (int) reports.size() - rendered - missed);
-    if (!reports.empty() && reports.front().maxTruePeakDbtp)
+    if (!reports.empty() && (reports.front().maxTruePeakDbtp || reports.front().ceilingDbtp))
         summary->setProperty("overTruePeakLimit", overLimit);
 
     auto root = std::make_unique<juce::DynamicObject>();
     root->setProperty("files", files);
     root->setProperty("summary", summary.release());
+    if (album != nullptr)
+        root->setProperty("album", albumAsJson(*album));
     return juce::JSON::toString(juce::var(root.release())) + "\n";
 }

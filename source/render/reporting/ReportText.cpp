@@ -28,6 +28,26 @@ juce::String describeTarget(const FileReport& report)
            signedDb(report.target.gainDb) + ", the end of its range (" + trials + ")";
 }
 
+juce::String describeRate(const FileReport& report)
+{
+    const auto rate = [](double hz) { return juce::String(juce::roundToInt(hz)) + " Hz"; };
+    return "resampled from " + rate(report.inputSampleRate) + " to " + rate(report.sampleRate) +
+           (report.rateChosenForFormat ? " before the clipper, the nearest rate " +
+                                             juce::String(report.format.shownName()) + " holds"
+                                       : juce::String(" before the clipper (--rate)"));
+}
+
+juce::String describeTrim(const FileReport& report)
+{
+    const auto ceiling = juce::String(*report.ceilingDbtp, 1) + " dBTP ceiling";
+    const auto whose = report.levelsShared ? juce::String(", the album's") : juce::String();
+    const auto passes = juce::String(report.passes) + (report.passes == 1 ? " pass" : " passes");
+    if (report.trimDb == 0.0)
+        return "none: the output is under the " + ceiling + whose + " (" + passes + ")";
+    return signedDb((float) report.trimDb) + " after the clipper, for the " + ceiling + whose + " (" +
+           passes + ")";
+}
+
 juce::String cell(const juce::String& text, int width)
 {
     return text.length() >= width ? text + " " : text.paddedRight(' ', width);
@@ -51,12 +71,16 @@ juce::String describeFile(const FileReport& report)
     juce::String text;
     text << "Ostrel Zorozir render\n"
          << "  input:          " << report.inputName << " (" << report.channels << " ch, "
-         << juce::String(report.sampleRate, 0) << " Hz, " << juce::String(seconds, 2) << " s)\n"
-         << "  settings:       " << report.settings.description << "\n";
+         << juce::String(report.sampleRate, 0) << " Hz, " << juce::String(seconds, 2) << " s)\n";
+    if (report.inputSampleRate > 0.0)
+        text << "  rate:           " << describeRate(report) << "\n";
+    text << "  settings:       " << report.settings.description << "\n";
     if (report.preset.isNotEmpty())
         text << "  preset:         " << report.preset << " (options given override its values)\n";
-    if (report.targetLufs)
+    if (report.targetLufs && !report.levelsShared)
         text << "  target:         " << describeTarget(report) << "\n";
+    if (report.ceilingDbtp)
+        text << "  trim:           " << describeTrim(report) << "\n";
     text << "  latency:        " << render.latencySamples
          << " samples removed (the output still lags the input by a quarter sample)\n"
          << pair("loudness:", render.input.integratedLufs, render.output.integratedLufs, "LUFS")
@@ -92,6 +116,27 @@ juce::String describeFile(const FileReport& report)
     return text;
 }
 
+juce::String describeAlbum(const AlbumReport& album)
+{
+    juce::String text;
+    text << "album:            "
+         << (album.anchoredOnLoudest ? "anchored on its loudest file" : "as one programme");
+    if (album.targetLufs)
+        text << ", target " << juce::String(*album.targetLufs, 1) << " LUFS"
+             << (album.reached ? juce::String(" reached") : juce::String(" not reached"));
+    if (album.ceilingDbtp)
+        text << ", ceiling " << juce::String(*album.ceilingDbtp, 1) << " dBTP";
+    text << "\n"
+         << "  levels:         gain " << signedDb(album.gainDb) << " and trim "
+         << signedDb((float) album.trimDb) << " for every file (" << album.trials
+         << (album.trials == 1 ? " trial" : " trials") << ")\n"
+         << "  loudness:       " << level(album.integratedLufs, "LUFS") << " as one programme, loudest file "
+         << level(album.loudestFileLufs, "LUFS")
+         << (album.loudestFile.isNotEmpty() ? " (" + album.loudestFile + ")" : juce::String()) << "\n"
+         << "  true peak:      " << level(album.truePeakDbtp, "dBTP") << ", the highest of its files\n";
+    return text;
+}
+
 juce::String summaryTable(const std::vector<FileReport>& reports)
 {
     int nameWidth = 6;
@@ -121,6 +166,8 @@ juce::String summaryTable(const std::vector<FileReport>& reports)
               << cell((report.settings.gainDb >= 0.0f ? "+" : "") + juce::String(report.settings.gainDb, 2),
                       8)
               << juce::String(report.outputPath);
+        if (report.trimDb != 0.0 && !report.levelsShared)
+            table << "  (trim " << signedDb((float) report.trimDb) << ")";
         if (report.overTruePeakLimit())
         {
             ceiling = report.truePeakLimit();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "AlbumReport.h"
 #include "FileReport.h"
 
 /** The report as people read it on a terminal. */
@@ -13,6 +14,9 @@ juce::String describeFile(const FileReport& report);
 
 /** One row per file and a closing count, for a batch. */
 juce::String summaryTable(const std::vector<FileReport>& reports);
+
+/** The album's shared levels and its figures, under the batch's table. */
+juce::String describeAlbum(const AlbumReport& album);
 
 /** A level with two decimals and its unit, or "-inf" and the unit for silence. */
 juce::String level(double value, const char* unit);

@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <array>
 
 namespace
 {
@@ -24,7 +25,12 @@ const ContainerName containerNames[] = {
     {OutputFormat::Container::opus, "opus", ".opus", "Opus"},
 };
 
-bool isOneOf(int sampleRate, std::initializer_list<int> rates)
+// The rates the lossy encoders hold, lowest first.
+constexpr std::array<int, 9> mpegRates{8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
+constexpr std::array<int, 5> opusRates{8000, 12000, 16000, 24000, 48000};
+
+template <size_t count>
+bool isOneOf(int sampleRate, const std::array<int, count>& rates)
 {
     return std::find(rates.begin(), rates.end(), sampleRate) != rates.end();
 }
@@ -150,13 +156,13 @@ juce::String OutputFormat::whyNotWritable(double sampleRate, int numChannels) co
     switch (container)
     {
         case Container::mp3:
-            if (!isOneOf(rate, {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000}))
+            if (!isOneOf(rate, mpegRates))
                 return atRate + "8000 to 48000 Hz in the MPEG rates (44100 and 48000 among them)";
             if (numChannels > 2)
                 return "MP3 holds one or two channels, not " + juce::String(numChannels);
             return {};
         case Container::opus:
-            if (!isOneOf(rate, {8000, 12000, 16000, 24000, 48000}))
+            if (!isOneOf(rate, opusRates))
                 return atRate + "8000, 12000, 16000, 24000 or 48000 Hz";
             return {};
         case Container::vorbis:
@@ -165,6 +171,29 @@ juce::String OutputFormat::whyNotWritable(double sampleRate, int numChannels) co
             return {};
         default:
             return {};
+    }
+}
+
+double OutputFormat::deliveryRate(double sampleRate) const
+{
+    const auto rate = (int) std::lround(sampleRate);
+    if (whyNotWritable(sampleRate, 1).isEmpty())
+        return sampleRate;
+    switch (container)
+    {
+        case Container::opus:
+            return 48000.0;
+        case Container::mp3:
+            if (rate > 48000)
+                return rate % 11025 == 0 ? 44100.0 : 48000.0;
+            for (const auto held : mpegRates)
+                if (held >= rate)
+                    return held;
+            return 48000.0;
+        case Container::vorbis:
+            return juce::jlimit(8000.0, 192000.0, sampleRate);
+        default:
+            return sampleRate;
     }
 }
 

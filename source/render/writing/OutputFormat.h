@@ -63,6 +63,11 @@ struct OutputFormat
     juce::String whyNotWritable() const;
     /** Empty, or why this container cannot hold audio at this rate with this many channels. */
     juce::String whyNotWritable(double sampleRate, int numChannels) const;
+    /** The rate a file at this rate is delivered at when no rate is asked for: its own, or for a
+        lossy container that cannot hold it the nearest rate it holds, as encoders resample (Opus
+        48000 Hz; MP3 44100 Hz from the 44.1 kHz family above 48 kHz, else 48000 Hz or the next
+        MPEG rate up). */
+    double deliveryRate(double sampleRate) const;
 
     /** The container a file name's extension names, if any. */
     static std::optional<Container> containerForName(const std::string& path);
