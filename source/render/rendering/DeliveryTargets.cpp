@@ -32,7 +32,8 @@ const std::vector<DeliveryTarget>& all()
         {"tidal", "Tidal", -14.0, -1.0, "Tidal's loudness normalisation"},
         {"deezer", "Deezer", -15.0, -1.0, "Deezer's loudness normalisation"},
         {"soundcloud", "SoundCloud", -14.0, -1.0, "SoundCloud's loudness normalisation"},
-        {"podcast", "Podcast (stereo)", -16.0, -1.0, "AES TD1004, internet streaming and on-demand"},
+        {"podcast", "Podcast (stereo)", -16.0, -1.0,
+         "AES TD1008 (TD1004 before it), streaming and on-demand"},
         {"ebu-r128", "EBU R 128 broadcast", -23.0, -1.0, "EBU R 128 and EBU Tech 3343"},
         {"atsc-a85", "ATSC A/85 broadcast", -24.0, -2.0, "ATSC A/85:2013"},
     };
