@@ -8,7 +8,7 @@ TEST(Vst3Identity, DescribesItselfToTheHost)
     const auto description = host_support::describeVst3();
     EXPECT_EQ(description.name, "Ostrel Zorozir");
     EXPECT_EQ(description.manufacturerName, "Ostrel Audio");
-    EXPECT_EQ(description.version, "1.0.1");
+    EXPECT_EQ(description.version, OSTREL_PROJECT_VERSION);
     EXPECT_EQ(description.category, "Fx");
     EXPECT_FALSE(description.isInstrument);
     EXPECT_EQ(description.pluginFormatName, "VST3");
