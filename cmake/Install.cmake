@@ -86,10 +86,12 @@ foreach(page ${OSTREL_MANUAL_PAGES})
     install(FILES "${OSTREL_GENERATED_PACKAGING_DIR}/${page}.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 endforeach()
 
-# The documents, with the copyright statement and changelog a Debian package carries.
+# The documents: the changes a user notices in CHANGELOG.md, and the copyright statement and
+# changelog a Debian package carries (whose entries point at CHANGELOG.md).
 ostrel_gzip_at_configure("${OSTREL_PACKAGING_DIR}/changelog" "${OSTREL_GENERATED_PACKAGING_DIR}/changelog.gz")
 install(FILES
     "${PROJECT_SOURCE_DIR}/README.md"
+    "${PROJECT_SOURCE_DIR}/CHANGELOG.md"
     "${PROJECT_SOURCE_DIR}/LICENSE"
     "${PROJECT_SOURCE_DIR}/docs/guide.md"
     "${PROJECT_SOURCE_DIR}/docs/editor.png"

@@ -48,6 +48,7 @@ x86_64-w64-mingw32-strip -o "$stage/Ostrel Zorozir.exe" "$program"
 with_crlf() { sed 's/\r*$/\r/' "$1" >"$2"; }
 with_crlf "$root/LICENSE" "$stage/LICENSE.txt"
 with_crlf "$root/README.md" "$stage/README.md"
+with_crlf "$root/CHANGELOG.md" "$stage/CHANGELOG.txt"
 with_crlf "$root/docs/guide.md" "$stage/docs/guide.md"
 cp "$root"/docs/*.png "$stage/docs/"
 
@@ -79,7 +80,7 @@ bundle_files="$packages/bundle-files.nsh"
   echo '!macroend'
 ) >"$bundle_files"
 
-installed_bytes="$(find "$stage/Ostrel Zorozir.exe" "$stage/LICENSE.txt" "$stage/VST3" -type f -printf '%s\n' |
+installed_bytes="$(find "$stage/Ostrel Zorozir.exe" "$stage/LICENSE.txt" "$stage/CHANGELOG.txt" "$stage/VST3" -type f -printf '%s\n' |
   awk '{ total += $1 } END { print total }')"
 log="$packages/makensis.log"
 if ! makensis -NOCD -V3 -DVERSION="$version" -DSTAGE="$stage" \

@@ -3,7 +3,7 @@
 ; takes away exactly those files. scripts/package-windows.sh stages the files and runs makensis with:
 ;   VERSION            the project's version (from the build tree)
 ;   STAGE              the staged folder (a path of the build machine): "Ostrel Zorozir.exe",
-;                      LICENSE.txt, VST3/Ostrel Zorozir.vst3/...
+;                      LICENSE.txt, CHANGELOG.txt, VST3/Ostrel Zorozir.vst3/...
 ;   BUNDLE_FILES       an include file of its own making that defines InstallBundleFiles and
 ;                      RemoveBundleFiles (the bundle's files and folders, listed one by one)
 ;   ESTIMATED_SIZE_KB  what the installed files take, for Add/Remove Programs
@@ -25,6 +25,8 @@ RequestExecutionLevel admin
 !define VST3_FOLDER "$COMMONFILES64\VST3"
 !define BUNDLE "${VST3_FOLDER}\${PRODUCT}.vst3"
 !define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
+; What changed in this release and the ones before (CHANGELOG.md with Windows line endings).
+!define CHANGELOG "CHANGELOG.txt"
 
 !include "${BUNDLE_FILES}"
 
@@ -53,6 +55,9 @@ BrandingText "${PUBLISHER}"
 !insertmacro MUI_PAGE_LICENSE "${STAGE}/LICENSE.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\${CHANGELOG}"
+!define MUI_FINISHPAGE_SHOWREADME_TEXT "Show what changed in ${PRODUCT} ${VERSION}"
+!define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -76,6 +81,7 @@ Section "Install"
   SetOutPath "$INSTDIR"
   File "${STAGE}/${PROGRAM}"
   File "${STAGE}/LICENSE.txt"
+  File "${STAGE}/${CHANGELOG}"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
   ; The VST3 folder is removed with the bundle only if this installer made it.
@@ -112,6 +118,7 @@ Section "Uninstall"
 
   Delete "$INSTDIR\${PROGRAM}"
   Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\${CHANGELOG}"
   Delete "$INSTDIR\${UNINSTALLER}"
   RMDir "$INSTDIR"
 

@@ -26,6 +26,7 @@ lib/lv2/Ostrel Zorozir.lv2/ui.ttl 644
 lib/lv2/Ostrel Zorozir.lv2/zorozir.ttl 644
 lib/vst3/Ostrel Zorozir.vst3/Contents/x86_64-linux/Ostrel Zorozir.so 644
 share/applications/ostrel-zorozir.desktop 644
+share/doc/ostrel-zorozir/CHANGELOG.md 644
 share/doc/ostrel-zorozir/LICENSE 644
 share/doc/ostrel-zorozir/README.md 644
 share/doc/ostrel-zorozir/changelog.gz 644

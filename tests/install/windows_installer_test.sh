@@ -60,7 +60,7 @@ top="$(basename "$zip_file" .zip)"
 unzip -Z1 "$zip_file" >"$work/zip-entries"
 outside="$(grep -v "^$top/" "$work/zip-entries" || true)"
 [ -z "$outside" ] || fail "zip entries outside $top/: $outside"
-for entry in "$product.exe" "$bundle_dll" LICENSE.txt README.md docs/guide.md; do
+for entry in "$product.exe" "$bundle_dll" LICENSE.txt CHANGELOG.txt README.md docs/guide.md; do
   grep -qxF "$top/$entry" "$work/zip-entries" || fail "the zip lacks $top/$entry"
 done
 unzip -q "$zip_file" -d "$work/unzipped"
@@ -135,7 +135,7 @@ install_and_remove() {
   settle
   local installed
   for installed in "$vst3_folder/$product.vst3/Contents/x86_64-win/$product.vst3" "$program_folder/$product.exe" \
-    "$program_folder/LICENSE.txt" "$uninstaller" "$shortcut"; do
+    "$program_folder/LICENSE.txt" "$program_folder/CHANGELOG.txt" "$uninstaller" "$shortcut"; do
     [ -f "$installed" ] || fail "nothing installed at ${installed#"$drive_c"/}"
   done
   cmp -s "$unzipped/$bundle_dll" "$vst3_folder/$product.vst3/Contents/x86_64-win/$product.vst3" ||
