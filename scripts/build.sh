@@ -18,7 +18,12 @@ export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
 
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${cmake_args[@]}" >/dev/null
+# The rarer libraries that our Linux binaries carry inside them (cmake/LinuxStaticLibraries.cmake),
+# built once for every build folder.
+static_prefix="$(bash scripts/build-linux-libraries.sh)"
+
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREL_STATIC_LIBRARY_PREFIX="$static_prefix" \
+  "${cmake_args[@]}" >/dev/null
 if [ ${#targets[@]} -gt 0 ]; then
   cmake --build "$build_dir" --parallel "$(nproc)" --target "${targets[@]}"
 else

@@ -23,9 +23,14 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "package version $(field Version), changelog $version"
 [ "$(field Section)" = sound ] || fail "section $(field Section), not sound"
 depends="$(field Depends)"
-# libc6 and libstdc++6 come only from dpkg-shlibdeps; libxext6 is named for JUCE's dlopen.
-for dependency in "libc6 (>= " "libstdc++6 (>= " "libasound2 (>= " "libebur128-1 (>= " "libxext6"; do
+# libc6 and libstdc++6 come only from dpkg-shlibdeps; libxext6 is named for JUCE's dlopen. The
+# rarer libraries are linked in (cmake/LinuxStaticLibraries.cmake), so the package needs none of them.
+for dependency in "libc6 (>= " "libstdc++6 (>= " "libasound2 (>= " "libsndfile1 (>= " "libxext6"; do
   grep -qF "$dependency" <<<"$depends" || fail "Depends lacks $dependency: $depends"
+done
+
+for rare in libebur128 libflac libvorbis libogg libpng libjpeg zlib1g; do
+  ! grep -q "\b$rare" <<<"$depends" || fail "Depends names $rare, which is linked in: $depends"
 done
 
 dpkg-deb --extract "$deb" "$scratch/root"

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds, once, the libraries that the Linux binaries we ship carry inside them but that Debian
+# has no position-independent static archive of: libpng, libjpeg-turbo and libebur128, from
+# Debian's own source packages, as static archives that a plug-in (a shared object) can hold.
+# The other rare ones (libFLAC, libvorbis, libogg, zlib) are Debian's own archives
+# (cmake/LinuxStaticLibraries.cmake says which are linked in and why).
+#   scripts/build-linux-libraries.sh [DEPS_DIR]        (default build-deps/linux)
+# Prints the prefix they are installed into (DEPS_DIR/install), for OSTREL_STATIC_LIBRARY_PREFIX.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+deps="$(realpath -m "${1:-$root/build-deps/linux}")"
+prefix="$deps/install"
+jobs="$(nproc)"
+
+# Position-independent for the plug-ins; no path of this machine in what they compile to.
+library_cmake_options=(-DCMAKE_POSITION_INDEPENDENT_CODE=ON -DCMAKE_INSTALL_LIBDIR=lib
+  -DCMAKE_C_FLAGS="-ffile-prefix-map=$deps=."
+  -DCMAKE_FIND_ROOT_PATH="$prefix")
+source "$root/scripts/lib/debian-source-libraries.sh"
+
+mkdir -p "$deps/build" "$deps/src"
+build_library libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
+# Its own install-folder logic takes a relative library folder as relative to the current folder.
+build_library libjpeg-turbo -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
+  -DCMAKE_INSTALL_LIBDIR="$prefix/lib"
+build_library libebur128 -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC_LIBS=ON
+# Only archives in the prefix, so that the linker cannot take a shared library from it instead.
+find "$prefix/lib" -maxdepth 1 -name '*.so*' -delete
+echo "$prefix"
