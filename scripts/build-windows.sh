@@ -25,7 +25,8 @@ stage() { echo "== $1 ($(date +%H:%M:%S))"; }
 bash "$root/scripts/setup.sh" windows
 
 # Static libraries from Debian's source packages, cross-built with the toolchain into $prefix.
-library_cmake_options=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_FIND_ROOT_PATH="$prefix")
+library_cmake_options=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_FIND_ROOT_PATH="$prefix"
+  -DCMAKE_C_FLAGS="-ffile-prefix-map=$deps=.")
 source "$root/scripts/lib/debian-source-libraries.sh"
 
 stage "libraries for Windows (static, from Debian's source packages)"
@@ -55,6 +56,9 @@ if [ -n "${OSTREL_LINUX_BUILD_DIR:-}" ]; then
   configure_options+=(-DOSTREL_LINUX_BUILD_DIR="$(realpath -m "$OSTREL_LINUX_BUILD_DIR")")
 fi
 export CCACHE_BASEDIR="$root"
+# The prefix maps name the checkout's folder (cmake/Reproducible.cmake) but change nothing in the
+# objects: checkouts in other folders share the cache.
+export CCACHE_IGNOREOPTIONS="-ffile-prefix-map=*"
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -15,6 +15,9 @@ while [ $# -gt 0 ]; do
 done
 
 export CCACHE_BASEDIR="$PWD"
+# The prefix maps name the checkout's folder (cmake/Reproducible.cmake) but change nothing in the
+# objects: checkouts in other folders share the cache.
+export CCACHE_IGNOREOPTIONS="-ffile-prefix-map=*"
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
 
