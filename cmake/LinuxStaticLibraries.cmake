@@ -1,19 +1,20 @@
 # Linux: the binaries we ship (the plug-ins, the Standalone, ostrel-render) load only libraries that
-# every desktop distribution has: glibc, libstdc++, X11, ALSA, FreeType, OpenGL and libsndfile.
-# The rarer ones, whose names and versions differ from one distribution to the next, are linked
-# in statically: libpng and libjpeg (JUCE's image loaders), zlib, libFLAC, libvorbis and libogg
-# (JUCE's codecs) and libebur128 (the render tool's reference meter). The same build makes the
+# every desktop distribution has: glibc, libstdc++, X11, ALSA, FreeType (with the libpng and zlib
+# it needs itself), OpenGL and libsndfile. The rarer ones, whose names and versions differ from one
+# distribution to the next, are linked in statically: libjpeg (JUCE's JPEG loader; libjpeg.so.62
+# here, libjpeg.so.8 elsewhere), libFLAC, libvorbis and libogg (JUCE's codecs) and libebur128 (the
+# render tool's reference meter). The same build makes the
 # Debian package and the generic Linux tarball (scripts/pack-linux.sh);
 # tests/install/linux_tarball_test.sh holds the list and checks each shipped binary against it.
 #
-# Debian's own archives of libFLAC, libvorbis, libogg and zlib can go into a shared object; libpng,
-# libjpeg and libebur128 come from OSTREL_STATIC_LIBRARY_PREFIX, which scripts/build.sh fills
+# Debian's own archives of libFLAC, libvorbis and libogg can go into a shared object; libjpeg and
+# libebur128 come from OSTREL_STATIC_LIBRARY_PREFIX, which scripts/build.sh fills
 # (scripts/build-linux-libraries.sh). Without it everything is linked as Debian ships it.
 set(OSTREL_STATIC_LIBRARY_PREFIX "" CACHE PATH
-    "Prefix of the position-independent static libpng, libjpeg and libebur128 (scripts/build-linux-libraries.sh)")
+    "Prefix of the position-independent static libjpeg and libebur128 (scripts/build-linux-libraries.sh)")
 if(NOT OSTREL_STATIC_LIBRARY_PREFIX)
-    message(STATUS "OSTREL_STATIC_LIBRARY_PREFIX is not set: the shipped binaries load libpng, libjpeg, "
-        "zlib, libFLAC, libvorbis, libogg and libebur128 as shared libraries (scripts/build.sh sets it)")
+    message(STATUS "OSTREL_STATIC_LIBRARY_PREFIX is not set: the shipped binaries load libjpeg, "
+        "libFLAC, libvorbis, libogg and libebur128 as shared libraries (scripts/build.sh sets it)")
     return()
 endif()
 if(NOT EXISTS "${OSTREL_STATIC_LIBRARY_PREFIX}/lib/libebur128.a")
@@ -26,19 +27,15 @@ set(ENV{PKG_CONFIG_PATH} "${OSTREL_STATIC_LIBRARY_PREFIX}/lib/pkgconfig")
 
 set(ostrel_saved_library_suffixes ${CMAKE_FIND_LIBRARY_SUFFIXES})
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
-pkg_check_modules(OSTREL_STATIC_IMAGES REQUIRED IMPORTED_TARGET libpng libjpeg zlib)
+pkg_check_modules(OSTREL_STATIC_IMAGES REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(OSTREL_STATIC_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg)
 set(CMAKE_FIND_LIBRARY_SUFFIXES ${ostrel_saved_library_suffixes})
+pkg_check_modules(OSTREL_SHARED_IMAGES REQUIRED IMPORTED_TARGET libpng zlib)
 
 # JUCE's own target for its image loaders' libraries, made by its CMake config on Linux.
 set_target_properties(pkgconfig_JUCE_IMG_LINUX_DEPS PROPERTIES
-    INTERFACE_LINK_LIBRARIES PkgConfig::OSTREL_STATIC_IMAGES
+    INTERFACE_LINK_LIBRARIES "PkgConfig::OSTREL_STATIC_IMAGES;PkgConfig::OSTREL_SHARED_IMAGES"
     INTERFACE_INCLUDE_DIRECTORIES "")
-# Debian's JUCE links zlib by name (juce_core's "z", that is -lz), which the linker would take as
-# the shared library: the archive's path instead.
-get_target_property(ostrel_juce_core_libraries juce_core INTERFACE_LINK_LIBRARIES)
-list(TRANSFORM ostrel_juce_core_libraries REPLACE "^z$" "${pkgcfg_lib_OSTREL_STATIC_IMAGES_z}")
-set_target_properties(juce_core PROPERTIES INTERFACE_LINK_LIBRARIES "${ostrel_juce_core_libraries}")
 # Archives are read once, in order: listed twice, each finds what the ones after it need
 # (vorbisenc and vorbisfile call into vorbis, everything into ogg).
 get_target_property(ostrel_static_codecs PkgConfig::OSTREL_STATIC_CODECS INTERFACE_LINK_LIBRARIES)
@@ -47,4 +44,4 @@ set_target_properties(PkgConfig::OSTREL_CODECS PROPERTIES
 
 # Their functions stay inside: a plug-in exports none of them to the host, whose own copies of
 # the same libraries (another version, perhaps) keep theirs.
-add_link_options(LINKER:--exclude-libs,libpng16.a:libjpeg.a:libz.a:libFLAC.a:libvorbis.a:libvorbisenc.a:libvorbisfile.a:libogg.a:libebur128.a)
+add_link_options(LINKER:--exclude-libs,libjpeg.a:libFLAC.a:libvorbis.a:libvorbisenc.a:libvorbisfile.a:libogg.a:libebur128.a)

@@ -24,4 +24,9 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libxext6, libxcursor1, libxinerama1, libxrandr
 # The editor's read-outs are drawn in a font the system supplies.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 
+# libjpeg is linked in (cmake/LinuxStaticLibraries.cmake), which lintian reports unless told why.
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/DebLintianOverrides.cmake")
+set(CPACK_OSTREL_LINTIAN_OVERRIDES "${PROJECT_SOURCE_DIR}/packaging/lintian-overrides")
+
 include(CPack)
+

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds, once, the libraries that the Linux binaries we ship carry inside them but that Debian
-# has no position-independent static archive of: libpng, libjpeg-turbo and libebur128, from
+# has no position-independent static archive of: libjpeg-turbo and libebur128, from
 # Debian's own source packages, as static archives that a plug-in (a shared object) can hold.
-# The other rare ones (libFLAC, libvorbis, libogg, zlib) are Debian's own archives
+# The other rare ones (libFLAC, libvorbis, libogg) are Debian's own archives
 # (cmake/LinuxStaticLibraries.cmake says which are linked in and why).
 #   scripts/build-linux-libraries.sh [DEPS_DIR]        (default build-deps/linux)
 # Prints the prefix they are installed into (DEPS_DIR/install), for OSTREL_STATIC_LIBRARY_PREFIX.
@@ -19,7 +19,6 @@ library_cmake_options=(-DCMAKE_POSITION_INDEPENDENT_CODE=ON -DCMAKE_INSTALL_LIBD
 source "$root/scripts/lib/debian-source-libraries.sh"
 
 mkdir -p "$deps/build" "$deps/src"
-build_library libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
 # Its own install-folder logic takes a relative library folder as relative to the current folder.
 build_library libjpeg-turbo -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
   -DCMAKE_INSTALL_LIBDIR="$prefix/lib"
