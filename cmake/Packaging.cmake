@@ -30,3 +30,6 @@ set(CPACK_OSTREL_LINTIAN_OVERRIDES "${PROJECT_SOURCE_DIR}/packaging/lintian-over
 
 include(CPack)
 
+# The generic Linux tarball (scripts/pack-linux.sh) holds the same install tree with an installer
+# for one user or the whole system; scripts/install.sh installs through the same installer.
+configure_file("${PROJECT_SOURCE_DIR}/packaging/linux/install.sh.in" "${OSTREL_GENERATED_PACKAGING_DIR}/install.sh" @ONLY)

@@ -1,6 +1,7 @@
-// The bundles as `cmake --install` placed them (install_tree_test.sh, the installed_tree fixture),
-// found the way hosts find them: a VST3 host searches its folders for bundles, an LV2 host scans
-// its folders for plug-in URIs. HostedPlugin.h is compiled here with the installed paths.
+// The bundles as an install placed them (`cmake --install` in install_tree_test.sh, the Linux
+// tarball's install.sh in linux_tarball_test.sh), found the way hosts find them: a VST3 host
+// searches its folders for bundles, an LV2 host scans its folders for plug-in URIs. HostedPlugin.h
+// is compiled here with the installed paths.
 #include <gtest/gtest.h>
 
 #include "HostAudio.h"
@@ -41,6 +42,7 @@ TEST(InstalledBundles, Vst3SearchOfTheInstalledFolderFindsTheBundle)
     ASSERT_EQ(descriptions.size(), 1);
     EXPECT_EQ(descriptions[0]->name, "Ostrel Zorozir");
     EXPECT_EQ(descriptions[0]->manufacturerName, "Ostrel Audio");
+    EXPECT_EQ(descriptions[0]->version, OSTREL_PROJECT_VERSION);
 }
 
 TEST(InstalledBundles, InstalledVst3LoadsAndClips)
