@@ -5,7 +5,8 @@
 # After uninstalling: the prefix's files and registry as they were before. Twice: in a bare prefix,
 # and with another maker's plug-in in the VST3 folder and a file of the user's in the program's
 # folder, both of which must stay.
-#   windows_installer_test.sh BUILD_DIR                    packages it first (scripts/package-windows.sh)
+#   windows_installer_test.sh BUILD_DIR                    packages it first (scripts/package-windows.sh),
+#                                                          twice: the same build gives the same bytes
 #   windows_installer_test.sh SETUP_EXE ZIP VERSION
 # What it ignores, as Windows' and Wine's own doing: the temporary folders, where the uninstaller runs
 # a copy of itself and leaves it to be deleted at the next restart (PendingFileRenameOperations, also
@@ -19,8 +20,10 @@ fail() {
   exit 1
 }
 
+repack_from=""
 if [ $# -eq 1 ]; then
   build_dir="$(realpath -m "$1")"
+  repack_from="$build_dir"
   made="$(bash "$root/scripts/package-windows.sh" "$build_dir")" || fail "scripts/package-windows.sh failed"
   zip_file="$(sed -n 1p <<<"$made")"
   setup="$(sed -n 2p <<<"$made")"
@@ -52,6 +55,15 @@ cleanup() {
 trap cleanup EXIT
 
 step() { echo "== $* ($(date +%H:%M:%S))"; }
+
+if [ -n "$repack_from" ]; then
+  step "packed again from the same build"
+  cp "$zip_file" "$work/first.zip"
+  cp "$setup" "$work/first-setup.exe"
+  bash "$root/scripts/package-windows.sh" "$repack_from" >/dev/null || fail "scripts/package-windows.sh failed the second time"
+  cmp "$work/first.zip" "$zip_file" || fail "two packings of the same build give different zips"
+  cmp "$work/first-setup.exe" "$setup" || fail "two packings of the same build give different installers"
+fi
 
 # The zip: one top folder holding the program, the bundle, the licence and the documents.
 step "zip"
