@@ -54,6 +54,13 @@ if(TARGET OstrelZorozir_Standalone)
     target_compile_definitions(OstrelZorozir_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
 endif()
 
+# JUCE compiles its version resource (product, maker, version) into the Standalone only: the
+# Windows VST3 carries it too, where Explorer's properties and hosts' plug-in lists read it.
+if(WIN32 AND TARGET OstrelZorozir_VST3)
+    target_sources(OstrelZorozir_VST3 PRIVATE
+        "${CMAKE_BINARY_DIR}/OstrelZorozir_artefacts/JuceLibraryCode/resources.rc")
+endif()
+
 set(OSTREL_VST3_BUNDLE "${CMAKE_BINARY_DIR}/OstrelZorozir_artefacts/${CMAKE_BUILD_TYPE}/VST3/Ostrel Zorozir.vst3")
 set(OSTREL_STANDALONE "${CMAKE_BINARY_DIR}/OstrelZorozir_artefacts/${CMAKE_BUILD_TYPE}/Standalone/Ostrel Zorozir")
 
