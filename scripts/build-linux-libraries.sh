@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds, once, the libraries that the Linux binaries we ship carry inside them but that Debian
-# has no position-independent static archive of: libjpeg-turbo and libebur128, from
+# has no position-independent static archive of: libjpeg-turbo, libebur128 and libsoxr, from
 # Debian's own source packages, as static archives that a plug-in (a shared object) can hold.
 # The other rare ones (libFLAC, libvorbis, libogg) are Debian's own archives
 # (cmake/LinuxStaticLibraries.cmake says which are linked in and why).
@@ -23,6 +23,9 @@ mkdir -p "$deps/build" "$deps/src"
 build_library libjpeg-turbo -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
   -DCMAKE_INSTALL_LIBDIR="$prefix/lib"
 build_library libebur128 -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC_LIBS=ON
+# The render tool's resampler; without OpenMP, whose runtime is GCC's and not on every system.
+build_library libsoxr -DBUILD_SHARED_LIBS=OFF -DWITH_OPENMP=OFF -DWITH_LSR_BINDINGS=OFF -DBUILD_TESTS=OFF \
+  -DBUILD_EXAMPLES=OFF
 # Only archives in the prefix, so that the linker cannot take a shared library from it instead.
 find "$prefix/lib" -maxdepth 1 -name '*.so*' -delete
 echo "$prefix"
