@@ -32,6 +32,20 @@ TEST(LoudnessTargetSearch, ReachesTheTargetInAFewTrials)
     }
 }
 
+TEST(LoudnessTargetSearch, ALoudnessRisingSlowerThanTheGainIsFollowedAtItsOwnRate)
+{
+    // As a trim for a ceiling makes it: half an LU per dB. dB for LU would creep up on the target
+    // a step at a time; the rise two trials show reaches it in the third.
+    for (const auto slope : {0.5, 0.3})
+    {
+        const auto result = LoudnessTargetSearch::run([slope](float g) { return -18.0 + slope * g; }, -14.0,
+                                                      0.0f, -20.0f, 20.0f);
+        EXPECT_TRUE(result.reached) << slope;
+        EXPECT_NEAR(-18.0 + slope * result.gainDb, -14.0, 0.5 * LoudnessTargetSearch::toleranceLu) << slope;
+        EXPECT_EQ(result.trials, 3) << slope;
+    }
+}
+
 TEST(LoudnessTargetSearch, ATargetBeyondTheRangeEndsAtTheNearerEnd)
 {
     const auto tooLoud =

@@ -144,6 +144,38 @@ TEST_F(RenderToolFixture, ATargetAndACeilingAreMetTogether)
     }
 }
 
+TEST_F(RenderToolFixture, ADeliveryPlayedBackFromItsChosenTrialIsTheProcessorsOutputToTheBit)
+{
+    // --plot keeps the processor in the final pass; without it the output is what the chosen trial
+    // captured, played back with the trim. Both must give the same file and the same figures.
+    writeAudioFile(file("hot.wav"), master(-3.0), rate);
+    for (const auto* bits : {"24", "32f"})
+    {
+        const juce::StringArray delivery{"hot.wav", "--target-lufs", "-7",  "--ceiling", "-1", "--bits",
+                                         bits,      "--dither",      "none"};
+        auto replayed = delivery, rendered = delivery;
+        replayed.addArray({"-o", "replayed.wav", "--json", "replayed.json"});
+        rendered.addArray({"-o", "rendered.wav", "--json", "rendered.json", "--plot", "p.png"});
+        ASSERT_EQ(runTool(replayed, folder).exitCode, 0) << bits;
+        ASSERT_EQ(runTool(rendered, folder).exitCode, 0) << bits;
+        EXPECT_TRUE(file("replayed.wav").hasIdenticalContentTo(file("rendered.wav"))) << bits;
+
+        const auto fromTrials = jsonEntry(file("replayed.json")),
+                   fromRender = jsonEntry(file("rendered.json"));
+        EXPECT_LT((double) fromTrials["trimDb"], 0.0) << bits << ": the trim acts";
+        EXPECT_EQ((int) fromTrials["passes"], (int) fromRender["passes"] - 1)
+            << bits << ": no pass for the output";
+        for (const auto* figure :
+             {"framesRead", "latencySamples", "clippedShare", "pluginMeterIntegratedLufs"})
+            EXPECT_EQ(fromTrials[figure].toString(), fromRender[figure].toString()) << bits << " " << figure;
+        for (const auto* side : {"inputLoudness", "outputLoudness"})
+            for (const auto* figure : {"integratedLufs", "loudnessRangeLu", "truePeakDbtp", "samplePeakDbfs"})
+                EXPECT_NEAR((double) fromTrials[side][figure], (double) fromRender[side][figure], 1.0e-6)
+                    << bits << " " << side << " " << figure;
+        EXPECT_EQ(listing(folder).joinIntoString(" ").indexOf(".ostrel-render-"), -1) << "no capture left";
+    }
+}
+
 TEST_F(RenderToolFixture, ATargetTooLoudForTheCeilingFailsWithTheLoudestItReachesAndWritesNothing)
 {
     writeAudioFile(file("hot.wav"), master(-3.0), rate);

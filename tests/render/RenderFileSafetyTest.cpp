@@ -22,13 +22,15 @@ struct SafetyFixture : RenderToolFixture
         return block;
     }
 
-    bool hasTemporaryFiles(const juce::File& where) const
+    int temporaryFiles(const juce::File& where) const
     {
+        int count = 0;
         for (const auto& name : listing(where))
-            if (name.startsWith(".ostrel-render-"))
-                return true;
-        return false;
+            count += name.startsWith(".ostrel-render-") ? 1 : 0;
+        return count;
     }
+
+    bool hasTemporaryFiles(const juce::File& where) const { return temporaryFiles(where) > 0; }
 };
 
 void expectOneLineError(const ToolRun& run, const juce::String& message)
@@ -109,32 +111,46 @@ TEST_F(SafetyFixture, AFailedRenderLeavesTheEarlierOutputAndNoPartialFile)
 
 TEST_F(SafetyFixture, AnInterruptedRenderLeavesTheEarlierOutputAndNoPartialFile)
 {
-    file("out.wav").replaceWithText("an earlier output");
     writeAudioFile(file("long.wav"), sine(2, 48000 * 60, 48000.0, 100.0, -20.0), 48000.0, "wav16");
 
-    // The tool runs in the background; it is stopped once its temporary file exists.
-    juce::ChildProcess shell;
-    const auto command = "cd " + folder.getFullPathName().quoted('\'') + " || exit 1; " +
-                         juce::String(OSTREL_RENDER_TOOL).quoted('\'') +
-                         " long.wav -o out.wav >/dev/null 2>&1 & echo $! > pid; wait $!; echo status $?";
-    ASSERT_TRUE(shell.start(juce::StringArray{"/bin/sh", "-c", command}));
-
-    auto pid = 0;
-    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
-    while ((pid <= 0 || !hasTemporaryFiles(folder)) && juce::Time::getMillisecondCounter() < deadline)
+    // A plain render has its output's temporary file; a delivery's trials add the capture of
+    // their output beside it.
+    const struct
     {
-        juce::Thread::sleep(5);
-        pid = file("pid").loadFileAsString().trim().getIntValue();
-    }
-    ASSERT_TRUE(hasTemporaryFiles(folder)) << "the render started";
-    ASSERT_GT(pid, 0);
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        const char* options;
+        int temporaryFilesOnceStarted;
+    } renders[] = {{"", 1}, {" --target-lufs -14 --ceiling -1", 2}};
+    for (const auto& render : renders)
+    {
+        file("out.wav").replaceWithText("an earlier output");
+        file("pid").deleteFile();
 
-    const auto status = shell.readAllProcessOutput();
-    EXPECT_TRUE(status.contains("status " + juce::String(128 + SIGTERM)))
-        << "ended by the signal: " << status;
-    EXPECT_EQ(file("out.wav").loadFileAsString(), "an earlier output");
-    EXPECT_FALSE(hasTemporaryFiles(folder));
+        // The tool runs in the background; it is stopped once its temporary files exist.
+        juce::ChildProcess shell;
+        const auto command = "cd " + folder.getFullPathName().quoted('\'') + " || exit 1; " +
+                             juce::String(OSTREL_RENDER_TOOL).quoted('\'') + " long.wav -o out.wav" +
+                             render.options + " >/dev/null 2>&1 & echo $! > pid; wait $!; echo status $?";
+        ASSERT_TRUE(shell.start(juce::StringArray{"/bin/sh", "-c", command}));
+
+        auto pid = 0;
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        while ((pid <= 0 || temporaryFiles(folder) < render.temporaryFilesOnceStarted) &&
+               juce::Time::getMillisecondCounter() < deadline)
+        {
+            juce::Thread::sleep(5);
+            pid = file("pid").loadFileAsString().trim().getIntValue();
+        }
+        ASSERT_GE(temporaryFiles(folder), render.temporaryFilesOnceStarted)
+            << "the render started" << render.options;
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+
+        const auto status = shell.readAllProcessOutput();
+        EXPECT_TRUE(status.contains("status " + juce::String(128 + SIGTERM)))
+            << "ended by the signal: " << status << render.options;
+        EXPECT_EQ(file("out.wav").loadFileAsString(), "an earlier output") << render.options;
+        EXPECT_FALSE(hasTemporaryFiles(folder)) << render.options;
+    }
 }
 
 TEST_F(SafetyFixture, ANewOutputReplacesTheOldOneWithTheUsualPermissions)

@@ -12,6 +12,18 @@ struct Trial
     float gainDb;
     double lufs;
 };
+/** The loudness's rise per dB of gain seen between two trials on one side of the target, for
+    the step towards it: 1 (dB for LU) from a single trial. A clipper (or a trim for a ceiling)
+    makes the loudness rise slower than the gain, never faster; a step is at most a few times the
+    distance, so that one flat stretch measured does not throw the next trial across the range. */
+double slopeBetween(const std::optional<Trial>& farther, const Trial& closer)
+{
+    constexpr double flattestSlope = 0.25;
+    if (!farther || !std::isfinite(farther->lufs) || farther->gainDb == closer.gainDb)
+        return 1.0;
+    const auto slope = (closer.lufs - farther->lufs) / (double) (closer.gainDb - farther->gainDb);
+    return std::isfinite(slope) ? std::clamp(slope, flattestSlope, 1.0) : 1.0;
+}
 } // namespace
 
 LoudnessTargetSearch::Result LoudnessTargetSearch::run(const std::function<double(float)>& measure,
@@ -35,14 +47,25 @@ LoudnessTargetSearch::Result LoudnessTargetSearch::run(const std::function<doubl
         if (distance(best()) <= 0.5 * toleranceLu || (int) trials.size() >= mostTrials)
             break;
 
-        // The closest trials on either side of the target; a silent output counts as below it.
-        std::optional<Trial> below, above;
+        // The closest trials on either side of the target, and the next closest on the same
+        // side; a silent output counts as below it.
+        std::optional<Trial> below, above, belowThat, aboveThat;
         for (const auto& trial : trials)
         {
             if (trial.lufs < targetLufs && (!below || trial.gainDb > below->gainDb))
+            {
+                belowThat = below;
                 below = trial;
+            }
+            else if (trial.lufs < targetLufs && (!belowThat || trial.gainDb > belowThat->gainDb))
+                belowThat = trial;
             if (trial.lufs > targetLufs && (!above || trial.gainDb < above->gainDb))
+            {
+                aboveThat = above;
                 above = trial;
+            }
+            else if (trial.lufs > targetLufs && (!aboveThat || trial.gainDb < aboveThat->gainDb))
+                aboveThat = trial;
         }
 
         float next = 0.0f;
@@ -61,14 +84,15 @@ LoudnessTargetSearch::Result LoudnessTargetSearch::run(const std::function<doubl
         {
             if (below->gainDb >= highestGainDb)
                 break;
-            next =
-                std::min(highestGainDb, below->gainDb + std::max(0.1f, (float) (targetLufs - below->lufs)));
+            const auto step = (targetLufs - below->lufs) / slopeBetween(belowThat, *below);
+            next = std::min(highestGainDb, below->gainDb + std::max(0.1f, (float) step));
         }
         else
         {
             if (above->gainDb <= lowestGainDb)
                 break;
-            next = std::max(lowestGainDb, above->gainDb - std::max(0.1f, (float) (above->lufs - targetLufs)));
+            const auto step = (above->lufs - targetLufs) / slopeBetween(aboveThat, *above);
+            next = std::max(lowestGainDb, above->gainDb - std::max(0.1f, (float) step));
         }
         gain = next;
     }

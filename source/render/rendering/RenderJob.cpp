@@ -1,9 +1,12 @@
 #include "RenderJob.h"
 
 #include <cmath>
+#include <map>
 
 #include "AudioFileOpener.h"
 #include "BufferSource.h"
+#include "CaptureFile.h"
+#include "CaptureReplay.h"
 #include "DeliveryLevels.h"
 #include "DemoSignal.h"
 #include "PathChecks.h"
@@ -216,9 +219,19 @@ public:
                 trialSettings.progress = settings.progress;
                 trialSettings.scope = options.ceilingDb ? ProgrammeMeter::Scope::integratedAndPeaks
                                                         : ProgrammeMeter::Scope::integratedOnly;
+                trialSettings.measureInput = trials.empty();
                 source->rewind();
                 auto trialProcessor = setup.create(report.channels, trialGainDb);
-                const auto trial = renderStreaming(*trialProcessor, *source, nullptr, trialSettings);
+                auto trialCapture =
+                    replaysOutput()
+                        ? std::make_unique<CaptureFile>(file.output, report.channels, report.sampleRate)
+                        : nullptr;
+                const auto trial =
+                    renderStreaming(*trialProcessor, *source, trialCapture.get(), trialSettings);
+                if (trials.empty())
+                    inputFigures = trial.input;
+                trials[trialGainDb] = trial;
+                keepCapture(trialGainDb, std::move(trialCapture));
                 ++report.passes;
                 passes.pass = juce::jmin(passes.pass + 1, passes.expectedPasses - 1);
                 return TrialFigures{trial.output.integratedLufs, trial.output.truePeakDbtp};
@@ -230,6 +243,7 @@ public:
     /** The search's levels under an effective ceiling (the ceiling, corrected for an encoder). */
     juce::String takeLevels(double effectiveCeilingDbtp)
     {
+        aimDbtp = effectiveCeilingDbtp;
         const auto levels = search->find(effectiveCeilingDbtp);
         if (options.targetLufs)
             report.target = levels.target;
@@ -245,6 +259,35 @@ public:
         if (!source->rewind())
             return "cannot read " + juce::String(file.input) + " again";
         return {};
+    }
+
+    /** Whether the output may be a trial's capture played back: --plot and --delta need the input
+        and the processor in the final pass. */
+    bool replaysOutput() const { return file.plot.empty() && file.delta.empty(); }
+
+    /** How far a trial lands from the target once trimmed for the aim, as the search judges it. */
+    double distanceFromTarget(float trialGainDb) const
+    {
+        if (!report.targetLufs)
+            return 0.0;
+        const auto& figures = trials.at(trialGainDb).output;
+        const auto trimmed =
+            figures.integratedLufs +
+            (report.ceilingDbtp ? DeliveryLevels::trimFor(figures.truePeakDbtp, aimDbtp) : 0.0);
+        return std::isfinite(trimmed) ? std::abs(trimmed - *report.targetLufs) : HUGE_VAL;
+    }
+
+    /** Keeps the capture of the trial the search will choose (the closest to the target), so that
+        only one is on disk beside the ones being written. */
+    void keepCapture(float trialGainDb, std::unique_ptr<CaptureFile> candidate)
+    {
+        if (candidate == nullptr || !candidate->finishWriting())
+            return;
+        if (capture == nullptr || distanceFromTarget(trialGainDb) < distanceFromTarget(capturedGainDb))
+        {
+            capture = std::move(candidate);
+            capturedGainDb = trialGainDb;
+        }
     }
 
     juce::String render()
@@ -266,8 +309,13 @@ public:
             settings.timeline =
                 &timeline.emplace(report.sampleRate, report.declaredFrames, render_picture::envelopeColumns);
 
-        report.render = renderStreaming(*processor, *source, &*sink, settings);
-        ++report.passes;
+        if (capture != nullptr && gainDb == capturedGainDb && replaysOutput())
+            replayTrial();
+        else
+        {
+            report.render = renderStreaming(*processor, *source, &*sink, settings);
+            ++report.passes;
+        }
         report.settings = snapshotOf(*processor);
         if (report.render.sinkFailed)
             return "cannot write " + juce::String(file.output) + ": " + whyNotWritten(*output, *sink);
@@ -275,6 +323,19 @@ public:
             return "cannot write " + juce::String(file.delta) + ": " +
                    whyNotWritten(*deltaOutput, *deltaSink);
         return {};
+    }
+
+    /** The output from the chosen trial's capture, with the figures of a processor pass from the
+        trials: the input's from the first, the rest from the chosen one. */
+    void replayTrial()
+    {
+        const auto& trial = trials.at(capturedGainDb);
+        report.render = replayCapture(*capture, &*sink, settings);
+        report.render.input = inputFigures;
+        report.render.framesRead = trial.framesRead;
+        report.render.latencySamples = trial.latencySamples;
+        report.render.pluginMeterLufs = trial.pluginMeterLufs;
+        report.render.clippedShare = trial.clippedShare;
     }
 
     /** Damage that only decoding finds (FLAC): the file ended early or did not decode cleanly. */
@@ -446,8 +507,13 @@ private:
     std::unique_ptr<FrameSource> source;
     std::optional<SafeOutputFile> output, deltaOutput, picture;
     std::optional<DeliveryLevels> search;
-    double expectedTruePeakDbtp = 0.0; // of the output with the levels found, before encoding
-    std::optional<float> gainDb;       // from a loudness target, else the configured gain
+    double expectedTruePeakDbtp = 0.0;             // of the output with the levels found, before encoding
+    double aimDbtp = 0.0;                          // the effective ceiling the search aims at
+    std::map<float, StreamingRenderResult> trials; // what each trial measured, by gain
+    ProgrammeLoudness inputFigures;                // measured in the first trial
+    std::unique_ptr<CaptureFile> capture;          // the output of the trial closest to the target
+    float capturedGainDb = 0.0f;
+    std::optional<float> gainDb; // from a loudness target, else the configured gain
     std::unique_ptr<OstrelZorozirAudioProcessor> processor;
     std::optional<SndfileSink> sink, deltaSink;
     std::optional<RenderTimeline> timeline;

@@ -33,6 +33,7 @@ StreamingRenderResult renderStreaming(OstrelZorozirAudioProcessor& processor, Fr
     const auto sampleRate = source.sampleRate();
     const auto blockSize = settings.blockSize;
     const auto measureEverything = settings.scope == ProgrammeMeter::Scope::everything;
+    const auto measureInput = measureEverything || settings.measureInput;
 
     processor.setRateAndBufferSizeDetails(sampleRate, blockSize);
     processor.prepareToPlay(sampleRate, blockSize);
@@ -50,7 +51,7 @@ StreamingRenderResult renderStreaming(OstrelZorozirAudioProcessor& processor, Fr
     std::atomic<bool> sinkFailed{false}; // also read by the loop, to stop early
     auto* timeline = measureEverything ? settings.timeline : nullptr;
     BackgroundMeter inputMeter(
-        numChannels, sampleRate, settings.scope, piece.getNumSamples(), settings.meters,
+        numChannels, sampleRate, ProgrammeMeter::Scope::everything, piece.getNumSamples(), settings.meters,
         [&clippedSamples, curve, timeline](const juce::AudioBuffer<float>& input, int numFrames)
         {
             if (timeline == nullptr)
@@ -93,10 +94,10 @@ StreamingRenderResult renderStreaming(OstrelZorozirAudioProcessor& processor, Fr
             piece.clear(channel, filled, piece.getNumSamples() - filled);
         result.framesRead += filled;
 
-        if (measureEverything)
-        {
+        if (measureInput)
             inputMeter.add(piece, 0, filled);
-        }
+        else
+            clippedSamples += countClippedSamples(piece, 0, filled, curve);
 
         // The input, then as much silence as the latency, so that the tail comes out too.
         const auto remaining = result.framesRead + result.latencySamples - processed;

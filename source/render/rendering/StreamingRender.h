@@ -13,7 +13,11 @@ class OstrelZorozirAudioProcessor;
 struct StreamingRenderSettings
 {
     int blockSize = 512; // the host block size the processor is prepared for and fed with
-    ProgrammeMeter::Scope scope = ProgrammeMeter::Scope::everything;
+    ProgrammeMeter::Scope scope = ProgrammeMeter::Scope::everything; // of the output
+    /** The input measured with everything, even when the output is measured at less: a search's
+        trials measure the input once, in the first. The input's clipped samples are always
+        counted. */
+    bool measureInput = false;
     ProgrammeMeter::Meters meters = ProgrammeMeter::Meters::own;
     /** Filled with the course of the render over time, when given (everything measured only). */
     RenderTimeline* timeline = nullptr;

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "CaptureFile.h"
+#include "StreamingRender.h"
+
+/** A render's output played back from what a trial captured of the processor's output, instead of
+    running the processor again: the trim applied as renderStreaming applies it, so the frames are
+    the same to the bit, measured (the output only) and written to the sink on the meter's thread.
+    The result holds the output's figures, the frames and whether the sink failed; the rest of a
+    render's figures come from the trial. */
+StreamingRenderResult replayCapture(CaptureFile& capture, FrameSink* sink,
+                                    const StreamingRenderSettings& settings);
