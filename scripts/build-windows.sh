@@ -6,7 +6,8 @@
 # source packages into BUILD_DIR/deps once, then builds the plug-in against them:
 #   BUILD_DIR/OstrelZorozir_artefacts/Release/VST3/Ostrel Zorozir.vst3/Contents/x86_64-win/Ostrel Zorozir.vst3
 #   BUILD_DIR/OstrelZorozir_artefacts/Release/Standalone/Ostrel Zorozir.exe
-# --tests also builds the unit tests, which CTest runs under Wine (scripts/test-windows.sh).
+# --tests also builds the unit tests, which CTest runs under Wine (scripts/test-windows.sh), and
+# bench/block_timer.exe, which bench/windows_against_linux.sh times against the Linux build.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 tests=OFF
@@ -65,11 +66,11 @@ cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_FIND_ROOT_PATH="$prefix" \
   -DCMAKE_PREFIX_PATH=/usr/lib/x86_64-linux-gnu/cmake \
   -DOSTREL_BUILD_LV2=OFF -DOSTREL_BUILD_TOOLS=OFF -DOSTREL_BUILD_TESTS="$tests" -DOSTREL_BUILD_HOST_TESTS="$tests" \
-  -DOSTREL_BUILD_BENCHMARKS=OFF "${configure_options[@]}" >/dev/null
+  -DOSTREL_BUILD_BENCHMARKS="$tests" "${configure_options[@]}" >/dev/null
 
 stage "build"
 targets=(OstrelZorozir_VST3 OstrelZorozir_Standalone)
-if [ "$tests" = ON ]; then targets+=(ostrel_unit_tests host_tests ostrel_vst3_render); fi
+if [ "$tests" = ON ]; then targets+=(ostrel_unit_tests host_tests ostrel_vst3_render block_timer); fi
 cmake --build "$build_dir" --parallel "$jobs" --target "${targets[@]}"
 
 stage "done"
