@@ -21,7 +21,9 @@ target_link_libraries(juce::pkgconfig_JUCE_IMG_LINUX_DEPS INTERFACE PkgConfig::O
 add_library(GL INTERFACE IMPORTED)
 target_link_libraries(GL INTERFACE opengl32)
 
-# The engine's SSE paths alone: MinGW has no ifunc, which target_clones needs (ClipCurve.cpp), and
-# GCC does not keep Windows' stack aligned for 32-byte vectors (its bug 54412), which the AVX2
-# kernels spill there.
-add_compile_definitions(OSTREL_SINGLE_CLONE=1)
+# Windows keeps its stack aligned to 16 bytes, and GCC cannot align it to 32 for the AVX2 kernels'
+# vectors (its bug 54412), so a 32-byte move there must be an unaligned one. Debian's GCC 12 already
+# writes them so; the assembler makes sure of it whatever the compiler writes, by encoding every
+# aligned vector move as the unaligned one, which is as fast on aligned data (the engine's objects
+# come out the same). tests/engine/avx2_stack_moves_test.sh checks the engine's code.
+add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-Wa,-muse-unaligned-vector-move>)

@@ -3,21 +3,16 @@
 // This file is compiled with -fno-trapping-math: the loops below compute both sides of every
 // select, and GCC only turns such selects into vector blends when it may ignore floating-point
 // exception flags, which nothing in this plug-in reads. -ffp-contract=off keeps multiplies and
-// adds apart, so every clone rounds the same way.
+// adds apart, so both kernel sets round the same way.
 namespace clip_curve
 {
+namespace
+{
+#define OSTREL_ALWAYS_INLINE inline __attribute__((always_inline))
 
-// Compiled twice: for CPUs with AVX2 (eight lanes) and for every x86-64; the loader picks one.
-// Without FMA the two give bit-identical results. Sanitizer builds take the default alone: the
-// loader runs the clones' resolver before the sanitizer's runtime is ready. So do Windows builds:
-// MinGW has no ifunc, through which the loader picks a clone.
-#if OSTREL_SINGLE_CLONE
-#define OSTREL_CLONES
-#else
-#define OSTREL_CLONES __attribute__((target_clones("avx2", "default")))
-#endif
+// The loops are written once and compiled into each kernel set's function below.
 
-OSTREL_CLONES void processBlock(float* samples, int numSamples, const Settings& settings)
+OSTREL_ALWAYS_INLINE void curveOverBlock(float* samples, int numSamples, const Settings& settings)
 {
     // Plain locals: the compiler then knows that stores to samples cannot change them.
     const float positiveDrive = settings.positiveDrive;
@@ -43,10 +38,10 @@ OSTREL_CLONES void processBlock(float* samples, int numSamples, const Settings& 
     }
 }
 
-OSTREL_CLONES void processRampedBlock(float* samples, int numSamples, int firstStep, int stepStride,
-                                      const Ramp& ramp)
+OSTREL_ALWAYS_INLINE void rampedCurveOverBlock(float* samples, int numSamples, int firstStep, int stepStride,
+                                               const Ramp& ramp)
 {
-    // Plain local copies, as in processBlock; the lines' divisions are hoisted out of the loops.
+    // Plain local copies, as in curveOverBlock; the lines' divisions are hoisted out of the loops.
     const Line threshold = ramp.threshold, inputGain = ramp.inputGain;
     const Line positiveDrive = ramp.positiveDrive, negativeDrive = ramp.negativeDrive;
     const float positiveNormaliser = ramp.target.positiveNormaliser;
@@ -77,6 +72,49 @@ OSTREL_CLONES void processRampedBlock(float* samples, int numSamples, int firstS
             samples[i] = safetyClamp(clipAboveThreshold(samples[i] * inputGain.at(step), threshold.at(step)));
         }
     }
+}
+
+// Four lanes for every x86-64, and eight for processors with AVX2: without FMA the two give
+// bit-identical results.
+void processBlockBaseline(float* samples, int numSamples, const Settings& settings)
+{
+    curveOverBlock(samples, numSamples, settings);
+}
+
+__attribute__((target("avx2"))) void processBlockAvx2(float* samples, int numSamples,
+                                                      const Settings& settings)
+{
+    curveOverBlock(samples, numSamples, settings);
+}
+
+void processRampedBlockBaseline(float* samples, int numSamples, int firstStep, int stepStride,
+                                const Ramp& ramp)
+{
+    rampedCurveOverBlock(samples, numSamples, firstStep, stepStride, ramp);
+}
+
+__attribute__((target("avx2"))) void processRampedBlockAvx2(float* samples, int numSamples, int firstStep,
+                                                            int stepStride, const Ramp& ramp)
+{
+    rampedCurveOverBlock(samples, numSamples, firstStep, stepStride, ramp);
+}
+} // namespace
+
+void processBlock(float* samples, int numSamples, const Settings& settings, kernel_sets::KernelSet set)
+{
+    if (set == kernel_sets::KernelSet::avx2)
+        processBlockAvx2(samples, numSamples, settings);
+    else
+        processBlockBaseline(samples, numSamples, settings);
+}
+
+void processRampedBlock(float* samples, int numSamples, int firstStep, int stepStride, const Ramp& ramp,
+                        kernel_sets::KernelSet set)
+{
+    if (set == kernel_sets::KernelSet::avx2)
+        processRampedBlockAvx2(samples, numSamples, firstStep, stepStride, ramp);
+    else
+        processRampedBlockBaseline(samples, numSamples, firstStep, stepStride, ramp);
 }
 
 } // namespace clip_curve

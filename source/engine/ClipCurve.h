@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "FastTanh.h"
+#include "KernelSets.h"
 
 /** The per-sample curve of the clipper at the oversampled rate: an optional asymmetric drive
     stage, the threshold clipper, and a safety clamp just inside full scale. */
@@ -74,8 +75,10 @@ inline float processSample(float x, const Settings& s)
     return safetyClamp(clipAboveThreshold(driven, s.threshold));
 }
 
-/** The curve over a block in place, vectorised (see ClipCurve.cpp). */
-void processBlock(float* samples, int numSamples, const Settings& settings);
+/** The curve over a block in place, vectorised (see ClipCurve.cpp). Both kernel sets give the same
+    result to the bit. */
+void processBlock(float* samples, int numSamples, const Settings& settings,
+                  kernel_sets::KernelSet set = kernel_sets::automatic());
 
 /** One setting on its way to a new value, linearly, one step per oversampled sample. */
 struct Line
@@ -117,6 +120,7 @@ struct Ramp
 
 /** The curve over samples whose steps are firstStep + stepStride i + 1 (i = 0 .. numSamples - 1),
     with the settings of the ramp at each step; vectorised like processBlock. */
-void processRampedBlock(float* samples, int numSamples, int firstStep, int stepStride, const Ramp& ramp);
+void processRampedBlock(float* samples, int numSamples, int firstStep, int stepStride, const Ramp& ramp,
+                        kernel_sets::KernelSet set = kernel_sets::automatic());
 
 } // namespace clip_curve

@@ -2,9 +2,6 @@
 
 #include <cstring>
 #include <utility>
-
-#include "CpuFeatures.h"
-
 // Compiled with -ffp-contract=off: a multiply and an add are never fused, so both instruction
 // sets round like JUCE's scalar loop and like each other.
 namespace half_band_kernels
@@ -213,46 +210,39 @@ OSTREL_AVX2 void downsampleToAvx(const float* even, const float* odd, int count,
     Avx::downsampleTo(even, odd, count, taps, output);
 }
 
-/** Sanitizer and fuzz builds take the four-lane kernels alone, so that their test runs cover the
-    path every x86-64 can run; Windows builds too (cmake/Windows.cmake says why). */
-bool useAvx2()
-{
-#if OSTREL_SINGLE_CLONE
-    return false;
-#else
-    return cpuHasAvx2();
-#endif
-}
 } // namespace
 
-void upsampleInterleaved(const float* input, int count, const Taps& taps, float* output)
+void upsampleInterleaved(const float* input, int count, const Taps& taps, float* output,
+                         kernel_sets::KernelSet set)
 {
-    if (useAvx2())
+    if (set == kernel_sets::KernelSet::avx2)
         upsampleInterleavedAvx(input, count, taps, output);
     else
         Sse::upsampleInterleaved(input, count, taps, output);
 }
 
-void upsampleSplit(const float* input, int count, const Taps& taps, float* evenOutput, float* oddOutput)
+void upsampleSplit(const float* input, int count, const Taps& taps, float* evenOutput, float* oddOutput,
+                   kernel_sets::KernelSet set)
 {
-    if (useAvx2())
+    if (set == kernel_sets::KernelSet::avx2)
         upsampleSplitAvx(input, count, taps, evenOutput, oddOutput);
     else
         Sse::upsampleSplit(input, count, taps, evenOutput, oddOutput);
 }
 
 void downsampleSplit(const float* even, const float* odd, int count, const Taps& taps, float* evenOutput,
-                     float* oddOutput)
+                     float* oddOutput, kernel_sets::KernelSet set)
 {
-    if (useAvx2())
+    if (set == kernel_sets::KernelSet::avx2)
         downsampleSplitAvx(even, odd, count, taps, evenOutput, oddOutput);
     else
         Sse::downsampleSplit(even, odd, count, taps, evenOutput, oddOutput);
 }
 
-void downsampleTo(const float* even, const float* odd, int count, const Taps& taps, float* output)
+void downsampleTo(const float* even, const float* odd, int count, const Taps& taps, float* output,
+                  kernel_sets::KernelSet set)
 {
-    if (useAvx2())
+    if (set == kernel_sets::KernelSet::avx2)
         downsampleToAvx(even, odd, count, taps, output);
     else
         Sse::downsampleTo(even, odd, count, taps, output);

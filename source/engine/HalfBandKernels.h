@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KernelSets.h"
+
 /** The inner loops of a half-band FIR in polyphase form, vectorised across output samples.
 
     A half-band filter of order 4m + 2 has non-zero taps only at the even positions and at the
@@ -12,7 +14,9 @@
 
     Every kernel works on whole steps of `outputsPerStep` outputs: it reads its inputs up to the
     next whole step past `count` (and the history before the first) and, except `downsampleTo`,
-    writes whole steps too. Buffers are sized for that; outputs past `count` are discarded. */
+    writes whole steps too. Buffers are sized for that; outputs past `count` are discarded.
+
+    Both kernel sets (four lanes and eight) give the same outputs to the bit. */
 namespace half_band_kernels
 {
 
@@ -28,18 +32,21 @@ struct Taps
 
 /** Up: even[i] = the folded pairs of input, odd[i] = centre * input[i - centreDelay], written
     interleaved (output[2i], output[2i + 1]). `input` has 2m + 1 samples of history before it. */
-void upsampleInterleaved(const float* input, int count, const Taps& taps, float* output);
+void upsampleInterleaved(const float* input, int count, const Taps& taps, float* output,
+                         kernel_sets::KernelSet set = kernel_sets::automatic());
 
 /** Up, with the even and odd outputs written to separate buffers. */
-void upsampleSplit(const float* input, int count, const Taps& taps, float* evenOutput, float* oddOutput);
+void upsampleSplit(const float* input, int count, const Taps& taps, float* evenOutput, float* oddOutput,
+                   kernel_sets::KernelSet set = kernel_sets::automatic());
 
 /** Down: y[i] = the folded pairs of `even` + centre * odd[i - centreDelay], where even and odd are
     the two phases of the faster stream; y is written split into its own even and odd phases
     (evenOutput[i / 2] = y[i] for even i), ready for the next stage down. */
 void downsampleSplit(const float* even, const float* odd, int count, const Taps& taps, float* evenOutput,
-                     float* oddOutput);
+                     float* oddOutput, kernel_sets::KernelSet set = kernel_sets::automatic());
 
 /** Down, writing exactly `count` outputs in order. */
-void downsampleTo(const float* even, const float* odd, int count, const Taps& taps, float* output);
+void downsampleTo(const float* even, const float* odd, int count, const Taps& taps, float* output,
+                  kernel_sets::KernelSet set = kernel_sets::automatic());
 
 } // namespace half_band_kernels

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "KernelChoice.h"
+#include "KernelSets.h"
 
 // Compiled with -ffp-contract=off: a multiply and an add are never fused, so every instruction
 // set rounds like libebur128's scalar code.
@@ -400,10 +400,12 @@ void restore(const Segment& s, const std::vector<double>& saved)
 
 void measure(const Coefficients& coefficients, const Segment& segment, Scratch& scratch)
 {
+    const bool avx2 = kernel_sets::automatic() == kernel_sets::KernelSet::avx2;
+
     // The windows take the squares first, with the caller's settings, as libebur128 sums them.
     if (segment.numWindows > 0)
     {
-        if (useAvx2Kernels())
+        if (avx2)
             takeSquaresAvx2(segment);
         else
             takeSquaresBaseline(segment);
@@ -419,8 +421,8 @@ void measure(const Coefficients& coefficients, const Segment& segment, Scratch& 
     {
         save(segment, scratch.saved);
         _mm_setcsr(filterControl);
-        const auto exact = useAvx2Kernels() ? filterAndSquareAvx2(coefficients, segment)
-                                            : filterAndSquareBaseline(coefficients, segment);
+        const auto exact = avx2 ? filterAndSquareAvx2(coefficients, segment)
+                                : filterAndSquareBaseline(coefficients, segment);
         _mm_setcsr(callerControl);
         if (exact)
             return;

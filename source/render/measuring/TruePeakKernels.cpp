@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "KernelChoice.h"
+#include "KernelSets.h"
 
 // Compiled with -ffp-contract=off: a multiply and an add are never fused, so every instruction
 // set rounds like libebur128's scalar loop.
@@ -130,8 +130,9 @@ __attribute__((target("avx2"))) double interpolatedPeakAvx(const double* input, 
 
 double interpolatedPeak(const double* input, int count, const Phase* phases, int numPhases, double peak)
 {
-    return useAvx2Kernels() ? interpolatedPeakAvx(input, count, phases, numPhases, peak)
-                            : interpolatedPeakSse(input, count, phases, numPhases, peak);
+    return kernel_sets::automatic() == kernel_sets::KernelSet::avx2
+               ? interpolatedPeakAvx(input, count, phases, numPhases, peak)
+               : interpolatedPeakSse(input, count, phases, numPhases, peak);
 }
 
 } // namespace true_peak_kernels
