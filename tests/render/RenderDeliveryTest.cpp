@@ -144,6 +144,33 @@ TEST_F(RenderToolFixture, ATargetAndACeilingAreMetTogether)
     }
 }
 
+TEST_F(RenderToolFixture, ALossyDeliveryIsOnTargetAsItDecodes)
+{
+    // Vorbis takes about 0.2 LU off white noise: measured on the trials alone, the delivery would
+    // miss the target. The loudness as decoded is the one that must be within it.
+    juce::AudioBuffer<float> noise(2, 8 * (int) rate);
+    juce::Random random(99);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < noise.getNumSamples(); ++i)
+            noise.setSample(c, i, 0.2f * (random.nextFloat() * 2.0f - 1.0f));
+    writeAudioFile(file("noise.wav"), noise, rate);
+    for (const auto& options : {juce::StringArray{}, juce::StringArray{"--ceiling", "-1"}})
+    {
+        auto arguments =
+            juce::StringArray{"noise.wav", "-o", "noise.ogg", "--target-lufs", "-14", "--json", "n.json"};
+        arguments.addArray(options);
+        const auto run = runTool(arguments, folder);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const auto delivered = measure(file("noise.ogg"));
+        EXPECT_NEAR(delivered.integratedLufs, -14.0, 0.1) << options.joinIntoString(" ");
+        if (options.contains("--ceiling"))
+            EXPECT_LE(delivered.truePeakDbtp, -1.0);
+        const auto entry = jsonEntry(file("n.json"));
+        EXPECT_TRUE((bool) entry["target"]["reached"]);
+        EXPECT_NEAR((double) entry["outputLoudness"]["integratedLufs"], delivered.integratedLufs, 0.01);
+    }
+}
+
 TEST_F(RenderToolFixture, ADeliveryPlayedBackFromItsChosenTrialIsTheProcessorsOutputToTheBit)
 {
     // --plot keeps the processor in the final pass; without it the output is what the chosen trial

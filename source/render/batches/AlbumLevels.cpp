@@ -83,12 +83,12 @@ TrialFigures AlbumLevels::trialOfAlbum(float gainDb)
     return {together.anchorLufs(), together.truePeak};
 }
 
-std::optional<SharedLevels> AlbumLevels::find(double effectiveCeilingDbtp)
+std::optional<SharedLevels> AlbumLevels::find(const LossyDeliveryAim::Aim& aim)
 {
-    const auto levels = search.find(effectiveCeilingDbtp);
+    const auto levels = search.find(aim.ceilingDbtp, aim.targetLufs);
     album.gainDb = levels.gainDb;
     album.trimDb = levels.trimDb;
-    expectedTruePeakDbtp = levels.truePeakDbtp;
+    expected = {levels.truePeakDbtp, levels.target.outputLufs};
     album.reached = !album.targetLufs || levels.target.reached;
     if (levels.tooLoudForCeiling)
     {
@@ -115,22 +115,38 @@ void AlbumLevels::measure(const std::vector<FileReport>& reports)
         together.loudestIndex >= 0 ? reports[(size_t) together.loudestIndex].inputName : juce::String();
 }
 
+double AlbumLevels::anchorLufs() const
+{
+    return album.anchoredOnLoudest ? album.loudestFileLufs : album.integratedLufs;
+}
+
 std::vector<FileReport> AlbumLevels::render(const BatchRunner& runner,
                                             const std::function<void(double, int)>& showProgress)
 {
-    const auto ceiling = album.ceilingDbtp.value_or(0.0);
-    auto levels = find(ceiling);
+    LossyDeliveryAim aim(album.ceilingDbtp, album.targetLufs);
+    auto levels = find(aim.first());
     std::vector<FileReport> reports;
-    for (int encodes = 1; levels; ++encodes)
+    while (levels)
     {
         reports = runner.run(files, showProgress, {}, levels);
         measure(reports);
-        const auto delivered = album.truePeakDbtp;
-        if (!lossy || !album.ceilingDbtp || !std::isfinite(delivered) ||
-            DeliveryLevels::delivered(delivered, ceiling, album.trimDb) ||
-            encodes >= DeliveryLevels::mostEncodes)
+        if (!lossy)
             break;
-        levels = find(ceiling - (delivered - expectedTruePeakDbtp));
+        const LossyDeliveryAim::Figures delivered{album.truePeakDbtp, anchorLufs()};
+        if (album.targetLufs)
+            album.reached = aim.meetsTarget(delivered);
+        if (aim.accepts(delivered, album.trimDb))
+            break;
+        const auto next = aim.next(delivered, expected);
+        if (!next)
+        {
+            if (aim.overCeiling(delivered))
+                album.error = "the album decodes to " + juce::String(delivered.truePeakDbtp, 1) +
+                              " dBTP, over the " + juce::String(*album.ceilingDbtp, 1) +
+                              " dBTP ceiling, after " + juce::String(aim.encodes()) + " encodes";
+            break;
+        }
+        levels = find(*next);
     }
     return reports;
 }

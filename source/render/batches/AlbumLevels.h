@@ -8,6 +8,7 @@
 #include "AlbumReport.h"
 #include "BatchRunner.h"
 #include "DeliveryLevels.h"
+#include "LossyDeliveryAim.h"
 #include "RenderJob.h"
 
 /** One input gain and one output trim for every file of a batch (--album), so that the files keep
@@ -22,9 +23,9 @@ public:
                 int threads);
 
     /** Finds the levels and renders every file with them. A lossy album is encoded again, its
-        effective ceiling corrected by what the encoder did to its highest peak, until that peak
-        is in the window under the ceiling. Nothing is rendered when the target cannot be met
-        under the ceiling: the report's error says so. */
+        aim corrected by what the encoder did to its highest peak and its loudness, until they
+        meet the ceiling and the target as LossyDeliveryAim has it. Nothing is rendered when the target cannot
+       be met under the ceiling: the report's error says so. */
     std::vector<FileReport> render(const BatchRunner& runner,
                                    const std::function<void(double fraction, int filesDone)>& showProgress);
 
@@ -33,9 +34,12 @@ public:
 
 private:
     TrialFigures trialOfAlbum(float gainDb);
-    /** The levels with the album's true peak under the effective ceiling; nothing when the
-        target cannot be met under the ceiling. */
-    std::optional<SharedLevels> find(double effectiveCeilingDbtp);
+    /** The levels with the album's true peak under the aim's ceiling and its loudness at the aim's
+        target; nothing when the target cannot be met under the ceiling. */
+    std::optional<SharedLevels> find(const LossyDeliveryAim::Aim& aim);
+    /** The album's loudness as its target counts it: of its files as one programme, or of the
+        loudest. */
+    double anchorLufs() const;
     void measure(const std::vector<FileReport>& reports);
 
     const RenderJob& job;
@@ -43,6 +47,6 @@ private:
     int threads;
     DeliveryLevels search;
     bool lossy;
-    double expectedTruePeakDbtp = AlbumReport::none; // with the levels found, before encoding
+    LossyDeliveryAim::Figures expected; // with the levels found, before encoding
     AlbumReport album;
 };

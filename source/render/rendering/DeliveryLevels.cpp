@@ -30,7 +30,8 @@ const TrialFigures& DeliveryLevels::trial(float gainDb)
     return found->second;
 }
 
-DeliveryLevels::Levels DeliveryLevels::find(double effectiveCeilingDbtp)
+DeliveryLevels::Levels DeliveryLevels::find(double effectiveCeilingDbtp,
+                                            std::optional<double> effectiveTargetLufs)
 {
     const auto aim = ceilingDbtp ? effectiveCeilingDbtp : HUGE_VAL;
     auto trimmedLoudness = [&](const TrialFigures& figures)
@@ -38,24 +39,24 @@ DeliveryLevels::Levels DeliveryLevels::find(double effectiveCeilingDbtp)
 
     Levels levels;
     levels.gainDb = startGainDb;
-    if (targetLufs)
+    if (effectiveTargetLufs)
     {
         // A search again (a lower effective ceiling) starts where the last one ended.
         levels.target =
             LoudnessTargetSearch::run([&](float gainDb) { return trimmedLoudness(trial(gainDb)); },
-                                      *targetLufs, startGainDb, lowestGainDb, highestGainDb);
+                                      *effectiveTargetLufs, startGainDb, lowestGainDb, highestGainDb);
         levels.gainDb = startGainDb = levels.target.gainDb;
     }
     const auto& chosen = trial(levels.gainDb);
     levels.trimDb = trimFor(chosen.truePeakDbtp, aim);
     levels.truePeakDbtp = chosen.truePeakDbtp + levels.trimDb;
 
-    if (targetLufs && ceilingDbtp)
+    if (effectiveTargetLufs && ceilingDbtp)
     {
         for (const auto& [gainDb, figures] : tried)
             levels.loudestUnderCeilingLufs =
                 std::max(levels.loudestUnderCeilingLufs, trimmedLoudness(figures));
-        levels.tooLoudForCeiling = !levels.target.reached && levels.target.outputLufs < *targetLufs;
+        levels.tooLoudForCeiling = !levels.target.reached && levels.target.outputLufs < *effectiveTargetLufs;
     }
     return levels;
 }

@@ -45,23 +45,13 @@ public:
         (dither, rounding) cannot take it over. */
     static constexpr double marginDb = 0.05;
 
-    /** Where a trimmed output's true peak lands: at most this far under the ceiling. A lossy
-        output is encoded again, with the effective ceiling corrected by what the encoder did to
-        its peaks, until its decoded true peak is there: at most mostEncodes times in all. */
-    static constexpr double windowDb = 0.1;
-    static constexpr int mostEncodes = 4;
-
-    /** The true peak delivered meets the ceiling: at or under it, and within the window under it
-        where a trim acted. Silence always does. */
-    static bool delivered(double truePeakDbtp, double ceilingDbtp, double trimDb)
-    {
-        return !(truePeakDbtp > ceilingDbtp) && (trimDb == 0.0 || !(truePeakDbtp < ceilingDbtp - windowDb));
-    }
-
     /** The levels with the output's true peak at or under effectiveCeilingDbtp: a trial over it
         is trimmed to marginDb under it. The effective ceiling is the ceiling itself, or lower or
         higher by what a lossy encoder did to the peaks. Ignored without a ceiling. */
-    Levels find(double effectiveCeilingDbtp);
+    Levels find(double effectiveCeilingDbtp) { return find(effectiveCeilingDbtp, targetLufs); }
+    /** The same for an effective loudness target: the target itself, or higher or lower by what a
+        lossy encoder did to the loudness. */
+    Levels find(double effectiveCeilingDbtp, std::optional<double> effectiveTargetLufs);
 
     /** Trial renders so far. */
     int trialsRendered() const { return (int) tried.size(); }

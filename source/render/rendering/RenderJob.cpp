@@ -9,6 +9,7 @@
 #include "CaptureReplay.h"
 #include "DeliveryLevels.h"
 #include "DemoSignal.h"
+#include "LossyDeliveryAim.h"
 #include "PathChecks.h"
 #include "PluginProcessor.h"
 #include "RenderPicture.h"
@@ -237,14 +238,15 @@ public:
                 return TrialFigures{trial.output.integratedLufs, trial.output.truePeakDbtp};
             },
             report.targetLufs, report.ceilingDbtp, setup.configuredGainDb(), lowestGainDb, highestGainDb);
-        return takeLevels(report.ceilingDbtp.value_or(0.0));
+        return takeLevels(LossyDeliveryAim(report.ceilingDbtp, report.targetLufs).first());
     }
 
-    /** The search's levels under an effective ceiling (the ceiling, corrected for an encoder). */
-    juce::String takeLevels(double effectiveCeilingDbtp)
+    /** The search's levels for an aim: the ceiling and the target, or either corrected for what
+        a lossy encoder did. */
+    juce::String takeLevels(const LossyDeliveryAim::Aim& aim)
     {
-        aimDbtp = effectiveCeilingDbtp;
-        const auto levels = search->find(effectiveCeilingDbtp);
+        aimDbtp = aim.ceilingDbtp;
+        const auto levels = search->find(aim.ceilingDbtp, aim.targetLufs);
         if (options.targetLufs)
             report.target = levels.target;
         if (levels.tooLoudForCeiling)
@@ -255,7 +257,7 @@ public:
                    juce::String(highestGainDb, 0) + " dB of gain)";
         gainDb = levels.gainDb;
         report.trimDb = levels.trimDb;
-        expectedTruePeakDbtp = levels.truePeakDbtp;
+        expected = {levels.truePeakDbtp, levels.target.outputLufs};
         if (!source->rewind())
             return "cannot read " + juce::String(file.input) + " again";
         return {};
@@ -384,26 +386,41 @@ public:
         return {};
     }
 
-    /** A lossy output's decoded true peak brought into the window under the ceiling: the encoder
-        raises (or lowers) peaks, so the effective ceiling is corrected by what it did and the file
-        rendered and encoded again, the trim (and with a target, the gain) found anew. */
-    juce::String encodeUnderCeiling()
+    /** A lossy output as it decodes brought under the ceiling and to the target
+        (LossyDeliveryAim says how close): the encoder moves the peaks and the loudness, so the
+        file is rendered and encoded again with the aim corrected by what it did, the trim (and
+        with a target, the gain) found anew. One still over the ceiling after the encodes allowed
+        fails; one still off the target has missed it. */
+    juce::String encodeUntilDelivered()
     {
-        if (!file.format.isLossy() || !report.ceilingDbtp || shared)
+        if (!file.format.isLossy() || !search)
             return {};
-        const auto ceiling = *report.ceilingDbtp;
-        for (int encodes = 1;; ++encodes)
+        LossyDeliveryAim aim(report.ceilingDbtp, report.targetLufs);
+        for (;;)
         {
-            const auto delivered = report.render.output.truePeakDbtp;
-            if (DeliveryLevels::delivered(delivered, ceiling, report.trimDb) || !std::isfinite(delivered) ||
-                encodes >= DeliveryLevels::mostEncodes)
+            const LossyDeliveryAim::Figures delivered{report.render.output.truePeakDbtp,
+                                                      report.render.output.integratedLufs};
+            if (report.targetLufs)
+            {
+                report.target.outputLufs = delivered.integratedLufs;
+                report.target.reached = aim.meetsTarget(delivered);
+            }
+            if (aim.accepts(delivered, report.trimDb))
                 return {};
-            const auto encoderRaise = delivered - expectedTruePeakDbtp;
-            if (const auto why = takeLevels(ceiling - encoderRaise); why.isNotEmpty())
+            const auto next = aim.next(delivered, expected);
+            if (!next)
+            {
+                if (!aim.overCeiling(delivered))
+                    return {};
+                return "the " + juce::String(file.format.shownName()) + " decodes to " +
+                       decibelText(delivered.truePeakDbtp) + " dBTP, over the " +
+                       decibelText(*report.ceilingDbtp) + " dBTP ceiling, after " +
+                       juce::String(aim.encodes()) + " encodes";
+            }
+            if (const auto why = takeLevels(*next); why.isNotEmpty())
                 return why;
-            if (const auto why = reopenOutputs(); why.isNotEmpty())
-                return why;
-            for (const auto step : {&FileRender::render, &FileRender::measureDelivered})
+            for (const auto step :
+                 {&FileRender::reopenOutputs, &FileRender::render, &FileRender::measureDelivered})
                 if (const auto why = (this->*step)(); why.isNotEmpty())
                     return why;
         }
@@ -507,7 +524,7 @@ private:
     std::unique_ptr<FrameSource> source;
     std::optional<SafeOutputFile> output, deltaOutput, picture;
     std::optional<DeliveryLevels> search;
-    double expectedTruePeakDbtp = 0.0;             // of the output with the levels found, before encoding
+    LossyDeliveryAim::Figures expected;            // of the output with the levels found, before encoding
     double aimDbtp = 0.0;                          // the effective ceiling the search aims at
     std::map<float, StreamingRenderResult> trials; // what each trial measured, by gain
     ProgrammeLoudness inputFigures;                // measured in the first trial
@@ -535,7 +552,7 @@ FileReport RenderJob::run(const PlannedFile& file, std::atomic<double>& progress
         &FileRender::checkPlan,        &FileRender::openInput,
         &FileRender::openOutputs,      &FileRender::findLevels,
         &FileRender::render,           &FileRender::checkDecodedInput,
-        &FileRender::measureDelivered, &FileRender::encodeUnderCeiling,
+        &FileRender::measureDelivered, &FileRender::encodeUntilDelivered,
         &FileRender::drawPicture,      &FileRender::commitOutputs,
         &FileRender::saveState};
     for (const auto step : steps)
