@@ -97,8 +97,7 @@ void OstrelZorozirAudioProcessor::prepareToPlay(double sampleRate, int samplesPe
     outputEnvelope.setAttackTime(0.0001);
     outputEnvelope.setReleaseTime(0.08);
 
-    loudnessMeter.prepareToPlay(sampleRate, channels, blockSize, 30);
-    loudnessMeter.setChannelLayout(getChannelLayoutOfBus(false, 0));
+    prepareOutputLoudnessMeter(loudnessMeter, sampleRate, blockSize);
 
     listenCrossfade.prepare(sampleRate, oversampler.getDryPathSettlingSamples());
     differenceBuffer.setSize(channels, blockSize);
@@ -114,6 +113,20 @@ void OstrelZorozirAudioProcessor::prepareToPlay(double sampleRate, int samplesPe
 
     // An LV2 host learns the values it starts from when the plug-in is activated.
     announceParameterValuesToLv2Host();
+}
+
+void OstrelZorozirAudioProcessor::prepareOutputLoudnessMeter(Ebu128LoudnessMeter& meter, double sampleRate,
+                                                             int samplesPerBlock) const
+{
+    meter.prepareToPlay(sampleRate, juce::jmax(1, getTotalNumOutputChannels()),
+                        juce::jmax(1, samplesPerBlock), 30);
+    meter.setChannelLayout(getChannelLayoutOfBus(false, 0));
+}
+
+void OstrelZorozirAudioProcessor::setRenderingWithoutHost(bool bypassable, bool outputMetersRun)
+{
+    feedsBypassDelay = bypassable;
+    runsOutputMeters = outputMetersRun;
 }
 
 void OstrelZorozirAudioProcessor::releaseResources() {}
@@ -166,7 +179,8 @@ void OstrelZorozirAudioProcessor::process(juce::AudioBuffer<float>& buffer,
     if (!readyToProcess(buffer))
         return;
 
-    passThroughBypassDelay(buffer, false);
+    if (feedsBypassDelay)
+        passThroughBypassDelay(buffer, false);
 
     const auto numSamples = buffer.getNumSamples();
     if (numSamples == 0 || buffer.getNumChannels() == 0)
@@ -255,8 +269,11 @@ void OstrelZorozirAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer,
         takeDifference(chunk, numChannels, difference != nullptr ? *difference : differenceBuffer,
                        difference != nullptr ? start : 0);
 
-    outputMeter.pushSamples(chunk);
-    loudnessMeter.processBlock(chunk);
+    if (runsOutputMeters)
+    {
+        outputMeter.pushSamples(chunk);
+        loudnessMeter.processBlock(chunk);
+    }
 
     if (auto* listener = outputListener.load())
         followOutputEnvelope(chunk, *listener);

@@ -63,6 +63,16 @@ public:
         thread runs once any ramp toward them has ended. */
     clip_curve::Settings currentCurveSettings() const;
 
+    /** For a tool that renders without a host, before prepareToPlay: without bypass, which no
+        host will ask for, the delay line that keeps a bypassed track in time is not fed; without
+        output meters, for a pass nobody watches, neither the level meter nor the loudness meter
+        runs. The plug-in keeps both. */
+    void setRenderingWithoutHost(bool bypassable, bool outputMetersRun);
+
+    /** Prepares a loudness meter as prepareToPlay prepares loudnessMeter: fed the same blocks of
+        output, it gives the same readings. */
+    void prepareOutputLoudnessMeter(Ebu128LoudnessMeter& meter, double sampleRate, int samplesPerBlock) const;
+
     LevelMeter outputMeter{"Output"};
     // Set by the editor when it opens and cleared when it closes, each under the callback lock;
     // read by the audio thread once per block.
@@ -124,6 +134,9 @@ private:
     // What prepareToPlay set up; blocks are cut into chunks of at most preparedBlockSize.
     int preparedBlockSize = 0;
     int preparedChannels = 0;
+    // setRenderingWithoutHost's, set before prepareToPlay and read by the audio thread.
+    bool feedsBypassDelay = true;
+    bool runsOutputMeters = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OstrelZorozirAudioProcessor)
 };

@@ -385,3 +385,32 @@ TEST_F(ChainFixture, LoudnessResetFromTheMessageThread)
     processor.resetLoudness();
     EXPECT_EQ(processor.loudnessMeter.getIntegratedLoudness(), -300.0f);
 }
+
+TEST(ProcessorChain, RenderingWithoutAHostSoundsTheSameWithoutBypassDelayOrMeters)
+{
+    // A render tool's trial: never bypassed, never watched. The audio is the plug-in's to the bit;
+    // the loudness meter stays where it started, and a meter prepared as the processor prepares
+    // its own, fed the same blocks, reads what the processor's meter reads.
+    const auto input = testing_support::makeSine(2, 48000, 48000.0, 440.0, 1.5);
+    OstrelZorozirAudioProcessor plugin, trial;
+    trial.setRenderingWithoutHost(false, false);
+    for (auto* processor : {&plugin, &trial})
+    {
+        setRanged(*processor, parameters::threshold.id, -6.0f);
+        processor->prepareToPlay(48000.0, 512);
+    }
+    const auto heard = renderInBlocks(plugin, input, 512), rendered = renderInBlocks(trial, input, 512);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_EQ(rendered.getSample(c, i), heard.getSample(c, i)) << c << " " << i;
+
+    EXPECT_EQ(trial.loudnessMeter.getIntegratedLoudness(), Ebu128LoudnessMeter::noValue);
+    Ebu128LoudnessMeter meter;
+    trial.prepareOutputLoudnessMeter(meter, 48000.0, 512);
+    for (int start = 0; start < rendered.getNumSamples(); start += 512)
+        meter.processBlock(
+            juce::AudioBuffer<float>(const_cast<float* const*>(rendered.getArrayOfReadPointers()), 2, start,
+                                     juce::jmin(512, rendered.getNumSamples() - start)));
+    EXPECT_GT(plugin.loudnessMeter.getIntegratedLoudness(), -20.0f);
+    EXPECT_EQ(meter.getIntegratedLoudness(), plugin.loudnessMeter.getIntegratedLoudness());
+}

@@ -221,6 +221,7 @@ public:
                 trialSettings.scope = options.ceilingDb ? ProgrammeMeter::Scope::integratedAndPeaks
                                                         : ProgrammeMeter::Scope::integratedOnly;
                 trialSettings.measureInput = trials.empty();
+                trialSettings.pluginMeters = false;
                 source->rewind();
                 auto trialProcessor = setup.create(report.channels, trialGainDb);
                 auto trialCapture =
@@ -332,11 +333,12 @@ public:
     void replayTrial()
     {
         const auto& trial = trials.at(capturedGainDb);
-        report.render = replayCapture(*capture, &*sink, settings);
+        Ebu128LoudnessMeter pluginMeter;
+        processor->prepareOutputLoudnessMeter(pluginMeter, report.sampleRate, settings.blockSize);
+        report.render = replayCapture(*capture, &*sink, settings, &pluginMeter, trial.leadingOutput);
         report.render.input = inputFigures;
         report.render.framesRead = trial.framesRead;
         report.render.latencySamples = trial.latencySamples;
-        report.render.pluginMeterLufs = trial.pluginMeterLufs;
         report.render.clippedShare = trial.clippedShare;
     }
 
@@ -492,6 +494,7 @@ public:
         }
         settings.scope = ProgrammeMeter::Scope::integratedAndPeaks;
         settings.meters = ProgrammeMeter::Meters::own;
+        settings.pluginMeters = false;
         return renderStreaming(*trialProcessor, *source, nullptr, settings).output;
     }
 

@@ -35,6 +35,7 @@ StreamingRenderResult renderStreaming(OstrelZorozirAudioProcessor& processor, Fr
     const auto measureEverything = settings.scope == ProgrammeMeter::Scope::everything;
     const auto measureInput = measureEverything || settings.measureInput;
 
+    processor.setRenderingWithoutHost(false, settings.pluginMeters);
     processor.setRateAndBufferSizeDetails(sampleRate, blockSize);
     processor.prepareToPlay(sampleRate, blockSize);
 
@@ -123,6 +124,13 @@ StreamingRenderResult renderStreaming(OstrelZorozirAudioProcessor& processor, Fr
         const auto firstAligned = (int) juce::jlimit((juce::int64) 0, (juce::int64) toProcess,
                                                      (juce::int64) result.latencySamples - processed);
         const auto alignedCount = toProcess - firstAligned;
+        if (!settings.pluginMeters && firstAligned > 0)
+        {
+            const auto leadingStart = (int) processed;
+            result.leadingOutput.setSize(numChannels, leadingStart + firstAligned, true);
+            for (int channel = 0; channel < numChannels; ++channel)
+                result.leadingOutput.copyFrom(channel, leadingStart, piece, channel, 0, firstAligned);
+        }
         processed += toProcess;
         if (alignedCount > 0)
         {
@@ -141,7 +149,8 @@ StreamingRenderResult renderStreaming(OstrelZorozirAudioProcessor& processor, Fr
     result.input = inputMeter.result();
     result.output = outputMeter.result();
     result.sinkFailed = sinkFailed.load();
-    result.pluginMeterLufs = processor.loudnessMeter.getIntegratedLoudness();
+    if (settings.pluginMeters)
+        result.pluginMeterLufs = processor.loudnessMeter.getIntegratedLoudness();
     const auto totalSamples = (double) result.framesRead * numChannels;
     result.clippedShare = totalSamples > 0.0 ? (double) clippedSamples / totalSamples : 0.0;
     processor.releaseResources();

@@ -28,6 +28,10 @@ struct StreamingRenderSettings
     FrameSink* differenceSink = nullptr;
     /** Called now and then with the frames processed so far (output frames plus the latency). */
     std::function<void(juce::int64)> progress;
+    /** Whether the processor's own output meters run, for the plug-in meter's reading. A trial
+        without them keeps the output that comes before the input's first frame instead, so that
+        the reading can be taken from its capture (replayCapture). */
+    bool pluginMeters = true;
 };
 
 /** Runs a programme through a configured processor the way a host would, in blocks of a fixed
@@ -35,6 +39,7 @@ struct StreamingRenderSettings
     that memory stays the same whatever the length. The output is the processor's output with the
     reported latency removed and the tail flushed with silence: it has the input's length. The
     block partition is the same as rendering the whole programme at once, so the output is too.
+    No host bypasses the processor here, so it keeps no bypass delay.
     The sink is written on another thread, in order, and not after this returns. */
 StreamingRenderResult renderStreaming(OstrelZorozirAudioProcessor& processor, FrameSource& source,
                                       FrameSink* sink, const StreamingRenderSettings& settings);
