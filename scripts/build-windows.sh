@@ -2,8 +2,9 @@
 # Cross-builds the Windows VST3 and Standalone on Debian with MinGW-w64, Release, statically linked.
 #   scripts/build-windows.sh [--tests] [BUILD_DIR]        (default build-windows)
 # Installs what is missing (scripts/setup.sh windows), builds the libraries Debian's JUCE calls
-# (libpng, libjpeg-turbo, libFLAC, libogg, libvorbis) as static Windows libraries from Debian's own
-# source packages into BUILD_DIR/deps once, then builds the plug-in against them:
+# (libpng, libjpeg-turbo, libFLAC, libogg, libvorbis) and the render tool's (libsndfile with Opus,
+# mpg123 and LAME, libebur128, libsoxr) as static Windows libraries from Debian's own source
+# packages into BUILD_DIR/deps once, then builds the plug-in against them:
 #   BUILD_DIR/OstrelZorozir_artefacts/Release/VST3/Ostrel Zorozir.vst3/Contents/x86_64-win/Ostrel Zorozir.vst3
 #   BUILD_DIR/OstrelZorozir_artefacts/Release/Standalone/Ostrel Zorozir.exe
 # --tests also builds the unit tests, which CTest runs under Wine (scripts/test-windows.sh), and
@@ -28,6 +29,9 @@ bash "$root/scripts/setup.sh" windows
 # Static libraries from Debian's source packages, cross-built with the toolchain into $prefix.
 library_cmake_options=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_FIND_ROOT_PATH="$prefix"
   -DCMAKE_C_FLAGS="-ffile-prefix-map=$deps=.")
+library_configure_options=(--host=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix
+  AR=x86_64-w64-mingw32-gcc-ar-posix RANLIB=x86_64-w64-mingw32-gcc-ranlib-posix
+  CFLAGS="-O2 -ffile-prefix-map=$deps=.")
 source "$root/scripts/lib/debian-source-libraries.sh"
 
 stage "libraries for Windows (static, from Debian's source packages)"
@@ -48,6 +52,28 @@ build_library flac -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF
   -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF -DWITH_OGG=OFF -DWITH_STACK_PROTECTOR=OFF -DWITH_FORTIFY_SOURCE=OFF
 # Its headers declare every function dllimport unless told that the library is static.
 sed -i '/^Cflags:/{/FLAC__NO_DLL/!s/$/ -DFLAC__NO_DLL/}' "$prefix/lib/pkgconfig/flac.pc"
+
+# The render tool's: libsndfile with every codec it reads and writes through, libebur128 and
+# libsoxr. Opus 1.3.1's tarball lacks a file its CMake project includes: its configure script
+# serves; stack protection would need MinGW's libssp DLL.
+build_autotools_library opus --disable-stack-protector --disable-doc --disable-extra-programs
+build_library mpg123/ports/cmake -DBUILD_LIBOUT123=OFF -DBUILD_PROGRAMS=OFF -DNETWORK=OFF
+build_autotools_library lame --disable-frontend --disable-decoder --disable-gtktest
+build_library libsndfile -DCMAKE_C_FLAGS="-ffile-prefix-map=$deps=. -DFLAC__NO_DLL" -DENABLE_EXTERNAL_LIBS=ON \
+  -DENABLE_MPEG=ON -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_CPACK=OFF \
+  -DENABLE_PACKAGE_CONFIG=OFF -DINSTALL_MANPAGES=OFF
+# libsndfile leaves out a codec whose library it does not find, and says so only in its log.
+grep -q '^#define HAVE_EXTERNAL_XIPH_LIBS 1' "$deps/build/libsndfile/src/config.h" &&
+  grep -q '^#define HAVE_MPEG 1' "$deps/build/libsndfile/src/config.h" ||
+  { echo "build-windows: libsndfile was built without FLAC, Vorbis, Opus or MPEG" >&2; exit 1; }
+build_library libebur128 -DBUILD_STATIC_LIBS=ON
+# Without OpenMP, whose runtime would be one more DLL.
+build_library libsoxr -DWITH_OPENMP=OFF -DWITH_LSR_BINDINGS=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF
+# Its pkg-config file, which it installs on other systems only.
+soxr_version="$(sed -n 's/^set (PROJECT_VERSION_\(MAJOR\|MINOR\|PATCH\) \([0-9]*\))$/\2/p' "$deps/src/libsoxr/CMakeLists.txt" |
+  paste -sd.)"
+printf '%s\n' "prefix=$prefix" "Name: soxr" "Description: The SoX resampler" "Version: $soxr_version" \
+  "Libs: -L\${prefix}/lib -lsoxr" "Cflags: -I\${prefix}/include" >"$prefix/lib/pkgconfig/soxr.pc"
 
 stage "configure"
 # The Linux build tree whose VST3 the Windows VST3's output is compared with (the tests' cache

@@ -4,7 +4,11 @@
 #   prefix                  where the libraries are installed
 #   jobs                    parallel compile jobs
 #   library_cmake_options   CMake options every library gets (a toolchain, flags)
-# build_library PACKAGE [CMAKE_OPTIONS...] fetches, builds and installs one CMake project, once.
+#   library_configure_options  configure options every autotools library gets (a host, a compiler,
+#                           flags); only for build_autotools_library
+# build_library PACKAGE[/FOLDER] [CMAKE_OPTIONS...] fetches, builds and installs one CMake project,
+#   once (FOLDER: where in the package's source the project is, when not at its top).
+# build_autotools_library PACKAGE [CONFIGURE_OPTIONS...] does the same for a configure script.
 
 # A private apt configuration with deb-src entries for the archives this machine's own sources
 # name: /etc/apt stays as it is, and every source comes from Debian's archive.
@@ -83,23 +87,58 @@ fetch_source() {
   echo "$target"
 }
 
-# Cross-builds one CMake project as static libraries into $prefix, once.
-build_library() {
+# Runs one library's build steps (a shell function and its arguments) with their output in the
+# library's log, and marks the library built; a failure shows the log's end and stops.
+run_library_build() {
   local package="$1"
   shift
-  [ -e "$deps/built/$package" ] && return 0
-  local source
-  source="$(fetch_source "$package")"
   local log="$deps/build/$package.log"
-  if ! { cmake -S "$source" -B "$deps/build/$package" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    "${library_cmake_options[@]}" -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DCMAKE_POLICY_DEFAULT_CMP0074=NEW -DBUILD_SHARED_LIBS=OFF "$@" &&
-    cmake --build "$deps/build/$package" --parallel "$jobs" &&
-    cmake --install "$deps/build/$package"; } >"$log" 2>&1; then
+  if ! "$@" >"$log" 2>&1; then
     tail -n 40 "$log" >&2
     echo "$(basename "$0"): $package failed (log: $log)" >&2
     exit 1
   fi
   mkdir -p "$deps/built" && touch "$deps/built/$package"
   echo "built $package" >&2
+}
+
+cmake_library_steps() {
+  local package="$1" source="$2"
+  shift 2
+  cmake -S "$source" -B "$deps/build/$package" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    "${library_cmake_options[@]}" -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_POLICY_DEFAULT_CMP0074=NEW -DBUILD_SHARED_LIBS=OFF "$@" &&
+    cmake --build "$deps/build/$package" --parallel "$jobs" &&
+    cmake --install "$deps/build/$package"
+}
+
+# Cross-builds one CMake project as static libraries into $prefix, once.
+build_library() {
+  local package="${1%%/*}" folder=""
+  [ "$package" = "$1" ] || folder="/${1#*/}"
+  shift
+  [ -e "$deps/built/$package" ] && return 0
+  local source
+  source="$(fetch_source "$package")"
+  run_library_build "$package" cmake_library_steps "$package" "$source$folder" "$@"
+}
+
+autotools_library_steps() {
+  local package="$1" source="$2"
+  shift 2
+  rm -rf "$deps/build/$package" && mkdir -p "$deps/build/$package" && cd "$deps/build/$package" &&
+    "$source/configure" --prefix="$prefix" --disable-shared --enable-static \
+      "${library_configure_options[@]}" "$@" &&
+    make -j"$jobs" && make install
+}
+
+# Builds one autotools project (its configure script as Debian ships it) as static libraries into
+# $prefix, once, outside its source folder.
+build_autotools_library() {
+  local package="$1"
+  shift
+  [ -e "$deps/built/$package" ] && return 0
+  local source
+  source="$(fetch_source "$package")"
+  (run_library_build "$package" autotools_library_steps "$package" "$source" "$@")
 }
