@@ -6,7 +6,9 @@
 #include "AlbumLevels.h"
 #include "BatchPlan.h"
 #include "BatchRunner.h"
+#include "CommandArguments.h"
 #include "CommandLine.h"
+#include "ConsoleText.h"
 #include "DeliveryTargets.h"
 #include "InterruptCleanup.h"
 #include "JsonLinesWriter.h"
@@ -40,13 +42,10 @@ bool writeText(const std::string& path, const juce::String& text, juce::String& 
 int main(int argc, char** argv)
 {
     interrupt_cleanup::install();
-
-    juce::StringArray arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.add(juce::String::fromUTF8(argv[i]));
+    console_text::install();
 
     juce::String error;
-    const auto parsed = command_line::parse(arguments, error);
+    const auto parsed = command_line::parse(command_arguments::fromCommandLine(argc, argv), error);
     if (!parsed)
         return fail(error, 2);
     const auto& options = *parsed;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The render tool's rooms depend one way: a file includes headers of its own room and of the rooms
-# below it only, and no two files include each other.
+# below it only, and no two files include each other. A room's files include those in its
+# subfolders (system/posix, system/windows).
 #   rooms_test.sh SOURCE_DIR ROOM... (top first)
 set -euo pipefail
 source_dir="$1"
@@ -10,15 +11,15 @@ rooms=("$@")
 declare -A room_of rank_of
 for i in "${!rooms[@]}"; do
   rank_of[${rooms[$i]}]=$i
-  for file in "$source_dir/${rooms[$i]}"/*; do
+  while read -r file; do
     room_of[$(basename "$file")]=${rooms[$i]}
-  done
+  done < <(find "$source_dir/${rooms[$i]}" -type f)
 done
 
 faults=0
 declare -A includes
 for room in "${rooms[@]}"; do
-  for file in "$source_dir/$room"/*; do
+  while read -r file; do
     name=$(basename "$file")
     while read -r header; do
       [ -n "$header" ] || continue
@@ -30,7 +31,7 @@ for room in "${rooms[@]}"; do
         faults=$((faults + 1))
       fi
     done < <(sed -n 's/^#include "\(.*\)".*/\1/p' "$file")
-  done
+  done < <(find "$source_dir/$room" -type f)
 done
 
 for pair in "${!includes[@]}"; do

@@ -1,7 +1,5 @@
 #include "BatchPlan.h"
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -30,16 +28,11 @@ bool isAudioFileName(const std::string& name)
 std::vector<std::string> audioFilesIn(const std::string& folder)
 {
     std::vector<std::string> found;
-    if (auto* listing = ::opendir(folder.c_str()))
+    for (const auto& name : path_checks::namesIn(folder))
     {
-        while (const auto* entry = ::readdir(listing))
-        {
-            const std::string name = entry->d_name;
-            const auto path = path_checks::joined(folder, name);
-            if (isAudioFileName(name) && path_checks::kindOf(path) == Kind::regularFile)
-                found.push_back(path);
-        }
-        ::closedir(listing);
+        const auto path = path_checks::joined(folder, name);
+        if (isAudioFileName(name) && path_checks::kindOf(path) == Kind::regularFile)
+            found.push_back(path);
     }
     std::sort(found.begin(), found.end());
     return found;
@@ -61,8 +54,8 @@ struct CompanionFile
 {
     CompanionFile(const std::string& optionValue, bool batch, std::string nameSuffix)
         : option(optionValue)
-        , intoFolder(!option.empty() &&
-                     (batch || option.back() == '/' || path_checks::kindOf(option) == Kind::folder))
+        , intoFolder(!option.empty() && (batch || path_checks::endsWithSeparator(option) ||
+                                         path_checks::kindOf(option) == Kind::folder))
         , suffix(std::move(nameSuffix))
     {
     }
@@ -177,9 +170,7 @@ std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::Str
     std::string outputFolder;
     if (plan.batch)
     {
-        outputFolder = options.output.empty()
-                           ? juce::File::getCurrentWorkingDirectory().getFullPathName().toStdString()
-                           : options.output;
+        outputFolder = options.output.empty() ? path_checks::currentFolder() : options.output;
         if (const auto problem = path_checks::createFolder(outputFolder); !problem.empty())
         {
             error = "with several inputs -o names a folder; cannot use " + juce::String(outputFolder) + ": " +
@@ -205,7 +196,8 @@ std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::Str
     format.dither = options.dither;
     format.quality = options.quality;
     format.container = options.format.value_or(OutputFormat::Container::wav);
-    const auto namesOneFile = !plan.batch && !options.output.empty() && options.output.back() != '/' &&
+    const auto namesOneFile = !plan.batch && !options.output.empty() &&
+                              !path_checks::endsWithSeparator(options.output) &&
                               path_checks::kindOf(options.output) != Kind::folder;
     if (namesOneFile)
     {
@@ -254,7 +246,8 @@ std::optional<BatchPlan> BatchPlan::make(const RenderOptions& options, juce::Str
             return path_checks::joined(outputFolder, outputName);
         if (options.output.empty())
             return path_checks::absolutePath(juce::String(outputName));
-        if (options.output.back() == '/' || path_checks::kindOf(options.output) == Kind::folder)
+        if (path_checks::endsWithSeparator(options.output) ||
+            path_checks::kindOf(options.output) == Kind::folder)
             return path_checks::joined(options.output, outputName);
         return options.output;
     };

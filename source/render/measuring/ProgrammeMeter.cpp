@@ -1,10 +1,10 @@
 #include "ProgrammeMeter.h"
 
-#include <pthread.h>
-
 #include <cmath>
 #include <mutex>
 #include <shared_mutex>
+
+#include "WriterPreferringLock.h"
 
 namespace
 {
@@ -12,30 +12,9 @@ namespace
     meter reads while it measures: creating a meter waits until no other one is inside the
     library, and meters measure side by side. A waiting creation goes first, so that meters that
     keep measuring on other threads cannot hold it off. */
-class LibraryTablesLock
+WriterPreferringLock& libraryTables()
 {
-public:
-    LibraryTablesLock()
-    {
-        pthread_rwlockattr_t attributes;
-        pthread_rwlockattr_init(&attributes);
-        pthread_rwlockattr_setkind_np(&attributes, PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP);
-        pthread_rwlock_init(&rwlock, &attributes);
-        pthread_rwlockattr_destroy(&attributes);
-    }
-
-    void lock_shared() { pthread_rwlock_rdlock(&rwlock); }
-    void unlock_shared() { pthread_rwlock_unlock(&rwlock); }
-    void lock() { pthread_rwlock_wrlock(&rwlock); }
-    void unlock() { pthread_rwlock_unlock(&rwlock); }
-
-private:
-    pthread_rwlock_t rwlock;
-};
-
-LibraryTablesLock& libraryTables()
-{
-    static LibraryTablesLock lock;
+    static WriterPreferringLock lock;
     return lock;
 }
 
@@ -74,7 +53,7 @@ ProgrammeMeter::ProgrammeMeter(int numChannels, double sampleRate, Scope measure
                          ? (EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM | EBUR128_MODE_TRUE_PEAK)
                          : (EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM);
     {
-        const std::unique_lock<LibraryTablesLock> creating(libraryTables());
+        const std::unique_lock<WriterPreferringLock> creating(libraryTables());
         state = ebur128_init((unsigned) numChannels, (unsigned long) std::lround(sampleRate), mode);
     }
     if (state != nullptr && numChannels == 6)
@@ -110,7 +89,7 @@ void ProgrammeMeter::add(const juce::AudioBuffer<float>& buffer, int start, int 
 
 void ProgrammeMeter::addToLibrary(const juce::AudioBuffer<float>& buffer, int start, int numFrames)
 {
-    const std::shared_lock<LibraryTablesLock> measuring(libraryTables());
+    const std::shared_lock<WriterPreferringLock> measuring(libraryTables());
     while (numFrames > 0)
     {
         // Stop at every 100 ms step so that the short-term loudness is read at each one.
@@ -213,7 +192,7 @@ ProgrammeLoudness ProgrammeMeter::libraryResult() const
     if (state == nullptr)
         return figures;
 
-    const std::shared_lock<LibraryTablesLock> measuring(libraryTables());
+    const std::shared_lock<WriterPreferringLock> measuring(libraryTables());
     double value = 0.0;
     if (ebur128_loudness_global(state, &value) == EBUR128_SUCCESS)
         figures.integratedLufs = finiteOrNone(value);

@@ -383,7 +383,7 @@ public:
         report.render.output = meter.result();
         report.outputMeasuredDecoded = true;
         if (report.render.framesRead > 0)
-            report.deliveredKbps = (double) juce::File(output->temporary()).getSize() * 8.0 *
+            report.deliveredKbps = (double) path_checks::sizeOf(output->temporary()).value_or(0) * 8.0 *
                                    report.sampleRate / (double) report.render.framesRead / 1000.0;
         return {};
     }

@@ -1,16 +1,15 @@
 #include "JsonLinesWriter.h"
 
-#include <cerrno>
-
-#include "PathChecks.h"
+#include "PlainFiles.h"
 #include "ReportJson.h"
 
 JsonLinesWriter::JsonLinesWriter(const std::string& destination)
     : path(destination)
 {
-    stream = path == "-" ? stdout : std::fopen(path.c_str(), "w");
+    std::string openError;
+    stream = plain_files::openForWriting(path, openError);
     if (stream == nullptr)
-        problem = "cannot write " + juce::String(path) + ": " + juce::String(path_checks::systemError(errno));
+        problem = "cannot write " + juce::String(path) + ": " + juce::String(openError);
 }
 
 JsonLinesWriter::~JsonLinesWriter()
@@ -27,7 +26,7 @@ void JsonLinesWriter::write(const FileReport& report)
         return;
     if (std::fwrite(line.data(), 1, line.size(), stream) != line.size() || std::fflush(stream) != 0)
         problem = "cannot write " + (path == "-" ? juce::String("to standard output") : juce::String(path)) +
-                  ": " + juce::String(path_checks::systemError(errno));
+                  ": " + juce::String(plain_files::writeError());
 }
 
 juce::String JsonLinesWriter::error() const

@@ -1,8 +1,6 @@
 #include "ProgressLine.h"
 
-#include <unistd.h>
-
-#include <cstdio>
+#include <iostream>
 #include <string>
 
 #include <juce_core/juce_core.h>
@@ -10,7 +8,7 @@
 #include "QuietLibraries.h"
 
 ProgressLine::ProgressLine(int files)
-    : enabled(isatty(fileno(quiet_libraries::messages())) != 0)
+    : enabled(quiet_libraries::messagesOnTerminal())
     , numFiles(files)
 {
 }
@@ -25,15 +23,15 @@ void ProgressLine::show(double fraction, int filesDone)
 
     constexpr int width = 40;
     const auto filled = percent * width / 100;
-    std::fprintf(quiet_libraries::messages(), "\r[%s%s] %3d%%", std::string((size_t) filled, '#').c_str(),
-                 std::string((size_t) (width - filled), '.').c_str(), percent);
+    std::cerr << "\r[" << std::string((size_t) filled, '#') << std::string((size_t) (width - filled), '.')
+              << "] " << juce::String(percent).paddedLeft(' ', 3) << "%";
     if (numFiles > 1)
-        std::fprintf(quiet_libraries::messages(), "  %d of %d files", filesDone, numFiles);
-    std::fflush(quiet_libraries::messages());
+        std::cerr << "  " << filesDone << " of " << numFiles << " files";
+    std::cerr.flush();
 }
 
 void ProgressLine::finish()
 {
     if (enabled && lastPercent >= 0)
-        std::fprintf(quiet_libraries::messages(), "\r%70s\r", "");
+        std::cerr << "\r" << std::string(70, ' ') << "\r" << std::flush;
 }

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <juce_core/juce_core.h>
 
 #include "PathChecks.h"
 
-/** Reads a regular file through its own descriptor, reading ahead in large pieces. The file is examined
-   through the descriptor it was opened with, so what is checked is what is read. */
+/** Reads a regular file through its own descriptor (a HANDLE on Windows), reading ahead in large
+   pieces. The file is examined through the descriptor it was opened with, so what is checked is what
+   is read. */
 class DescriptorInputStream : public juce::InputStream
 {
 public:
@@ -15,7 +17,7 @@ public:
     explicit DescriptorInputStream(const std::string& path);
     ~DescriptorInputStream() override;
 
-    bool isOpen() const { return descriptor >= 0; }
+    bool isOpen() const { return descriptor != -1; }
     const std::string& error() const { return openError; }
     path_checks::FileIdentity identity() const { return fileIdentity; }
 
@@ -26,12 +28,17 @@ public:
     bool setPosition(juce::int64 newPosition) override;
 
 private:
-    int descriptor = -1;
+    /** Up to bytes from the offset on, without moving the position: the count read, 0 at the end of
+        the file or on an error. */
+    int readAt(char* destination, int bytes, juce::int64 offset);
+
+    std::intptr_t descriptor = -1; // a file descriptor, or a HANDLE (INVALID_HANDLE_VALUE is -1)
     std::string openError;
     path_checks::FileIdentity fileIdentity;
     juce::int64 length = 0, position = 0;
 
     // Read ahead: readers ask for a few kilobytes at a time.
+    static constexpr int readAheadBytes = 1 << 18;
     juce::HeapBlock<char> buffer;
     juce::int64 bufferStart = 0;
     int bufferLength = 0;

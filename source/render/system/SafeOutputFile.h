@@ -1,13 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include <juce_core/juce_core.h>
 
-/** A file written beside its destination under a temporary name and renamed into place only by
-    commit(), so that a failed or interrupted write never leaves a partial file and never touches
-    an earlier file at the destination. Without a commit the temporary file is removed. */
+/** A file written beside its destination under a temporary name (".ostrel-render-" and six
+    characters) and renamed into place only by commit(), so that a failed or interrupted write never
+    leaves a partial file and never touches an earlier file at the destination. Without a commit the
+    temporary file is removed. */
 class SafeOutputFile
 {
 public:
@@ -15,7 +17,7 @@ public:
     explicit SafeOutputFile(std::string destination);
     ~SafeOutputFile();
 
-    bool isOpen() const { return descriptor >= 0; }
+    bool isOpen() const { return descriptor != -1; }
     /** Why the file could not be created or committed, in a few words. */
     const std::string& error() const { return problem; }
     const std::string& destination() const { return destinationPath; }
@@ -31,10 +33,11 @@ public:
 
 private:
     friend class DescriptorOutputStream;
+    /** errorNumber: an errno value, a GetLastError() code on Windows. */
     void noteWriteFailure(int errorNumber);
 
     std::string destinationPath, temporaryPath, problem;
-    int descriptor = -1;
+    std::intptr_t descriptor = -1; // a file descriptor, or a HANDLE (INVALID_HANDLE_VALUE is -1)
     bool writeFailed = false;
 
     JUCE_DECLARE_NON_COPYABLE(SafeOutputFile)

@@ -44,10 +44,10 @@ bool CaptureFile::rewind()
 {
     if (reader == nullptr)
     {
-        reader = std::make_unique<juce::FileInputStream>(juce::File(file.temporary()));
-        if (reader->failedToOpen())
+        reader = std::make_unique<DescriptorInputStream>(file.temporary());
+        if (!reader->isOpen())
         {
-            problem = reader->getStatus().getErrorMessage().toStdString();
+            problem = reader->error();
             reader.reset();
             return false;
         }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "DescriptorInputStream.h"
 #include "FrameSink.h"
 #include "FrameSource.h"
 #include "SafeOutputFile.h"
@@ -36,7 +37,7 @@ public:
 private:
     SafeOutputFile file;
     std::unique_ptr<juce::OutputStream> stream;
-    std::unique_ptr<juce::FileInputStream> reader;
+    std::unique_ptr<DescriptorInputStream> reader;
     int channels;
     double rate;
     juce::int64 framesWritten = 0;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include "PathChecks.h"
+
 namespace
 {
 struct ContainerName
@@ -199,7 +201,7 @@ double OutputFormat::deliveryRate(double sampleRate) const
 
 std::optional<OutputFormat::Container> OutputFormat::containerForName(const std::string& path)
 {
-    const auto name = juce::String(path).fromLastOccurrenceOf("/", false, false);
+    const auto name = juce::String(path_checks::nameOf(path));
     const auto extension = name.fromLastOccurrenceOf(".", false, false).toLowerCase();
     if (!name.containsChar('.') || (name.startsWithChar('.') && name.lastIndexOfChar('.') == 0))
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <iostream>
 
 namespace
@@ -40,8 +41,8 @@ void install()
     std::cerr.rdbuf(new __gnu_cxx::stdio_filebuf<char>(stream, std::ios::out, 0));
 }
 
-std::FILE* messages()
+bool messagesOnTerminal()
 {
-    return ownMessages;
+    return isatty(fileno(ownMessages)) != 0;
 }
 } // namespace quiet_libraries

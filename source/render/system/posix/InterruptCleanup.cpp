@@ -67,13 +67,13 @@ void install()
         .detach();
 }
 
-int createRegistered(char* pattern, int flags)
+std::string createRegistered(const std::function<std::string()>& create)
 {
     const std::lock_guard<std::mutex> lock(registryLock());
-    const auto descriptor = ::mkostemp(pattern, flags);
-    if (descriptor >= 0)
-        registeredFiles().insert(pattern);
-    return descriptor;
+    auto path = create();
+    if (!path.empty())
+        registeredFiles().insert(path);
+    return path;
 }
 
 void discard(const std::string& temporaryPath)

@@ -33,7 +33,7 @@ public:
         const auto* bytes = static_cast<const char*>(data);
         while (numBytes > 0)
         {
-            const auto written = ::pwrite(owner.descriptor, bytes, numBytes, (off_t) position);
+            const auto written = ::pwrite((int) owner.descriptor, bytes, numBytes, (off_t) position);
             if (written < 0 && errno == EINTR)
                 continue;
             if (written <= 0)
@@ -80,26 +80,32 @@ SafeOutputFile::SafeOutputFile(std::string destination)
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
 
-    descriptor = interrupt_cleanup::createRegistered(name.data(), O_CLOEXEC);
-    if (descriptor < 0)
+    int opened = -1;
+    temporaryPath = interrupt_cleanup::createRegistered(
+        [&]
+        {
+            opened = ::mkostemp(name.data(), O_CLOEXEC);
+            return opened >= 0 ? std::string(name.data()) : std::string();
+        });
+    if (opened < 0)
     {
         problem = path_checks::systemError(errno);
         return;
     }
-    temporaryPath = name.data();
+    descriptor = opened;
 
     // A replaced file keeps its permissions; a new one gets the usual ones.
     struct stat existing
     {
     };
     const auto replacing = ::stat(destinationPath.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-    ::fchmod(descriptor, replacing ? (existing.st_mode & 07777) : newFileMode());
+    ::fchmod(opened, replacing ? (existing.st_mode & 07777) : newFileMode());
 }
 
 SafeOutputFile::~SafeOutputFile()
 {
-    if (descriptor >= 0)
-        ::close(descriptor);
+    if (isOpen())
+        ::close((int) descriptor);
     if (!temporaryPath.empty())
         interrupt_cleanup::discard(temporaryPath);
 }
@@ -118,12 +124,12 @@ void SafeOutputFile::noteWriteFailure(int errorNumber)
 
 bool SafeOutputFile::commit()
 {
-    if (descriptor < 0 || writeFailed)
+    if (!isOpen() || writeFailed)
         return false;
 
-    const auto synced = ::fsync(descriptor) == 0;
+    const auto synced = ::fsync((int) descriptor) == 0;
     const auto syncError = errno;
-    const auto closed = ::close(descriptor) == 0;
+    const auto closed = ::close((int) descriptor) == 0;
     const auto closeError = errno;
     descriptor = -1;
     if (!synced || !closed)

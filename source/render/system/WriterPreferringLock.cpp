@@ -1,0 +1,37 @@
+#include "WriterPreferringLock.h"
+
+void WriterPreferringLock::lock()
+{
+    std::unique_lock<std::mutex> held(guard);
+    ++waitingWriters;
+    changed.wait(held, [this] { return !writing && readers == 0; });
+    --waitingWriters;
+    writing = true;
+}
+
+void WriterPreferringLock::unlock()
+{
+    {
+        const std::lock_guard<std::mutex> held(guard);
+        writing = false;
+    }
+    changed.notify_all();
+}
+
+void WriterPreferringLock::lock_shared()
+{
+    std::unique_lock<std::mutex> held(guard);
+    changed.wait(held, [this] { return !writing && waitingWriters == 0; });
+    ++readers;
+}
+
+void WriterPreferringLock::unlock_shared()
+{
+    bool last = false;
+    {
+        const std::lock_guard<std::mutex> held(guard);
+        last = --readers == 0;
+    }
+    if (last)
+        changed.notify_all();
+}
