@@ -10,8 +10,8 @@ set(OSTREL_PLUGIN_CODE Ozrz)
 set(OSTREL_LV2_URI "https://ostrel-audio.example/plugins/zorozir")
 
 juce_add_plugin(OstrelZorozir
-    PRODUCT_NAME "Ostrel Zorozir"
-    COMPANY_NAME "Ostrel Audio"
+    PRODUCT_NAME "${OSTREL_PRODUCT_NAME}"
+    COMPANY_NAME "${OSTREL_COMPANY_NAME}"
     COMPANY_WEBSITE "https://ostrel-audio.example"
     COMPANY_EMAIL ""
     BUNDLE_ID "example.ostrel-audio.zorozir"

@@ -7,6 +7,7 @@
 # packages into BUILD_DIR/deps once, then builds the plug-in against them:
 #   BUILD_DIR/OstrelZorozir_artefacts/Release/VST3/Ostrel Zorozir.vst3/Contents/x86_64-win/Ostrel Zorozir.vst3
 #   BUILD_DIR/OstrelZorozir_artefacts/Release/Standalone/Ostrel Zorozir.exe
+#   BUILD_DIR/bin/ostrel-render.exe
 # --tests also builds the unit tests, which CTest runs under Wine (scripts/test-windows.sh), and
 # bench/block_timer.exe, which bench/windows_against_linux.sh times against the Linux build.
 set -euo pipefail
@@ -55,8 +56,10 @@ sed -i '/^Cflags:/{/FLAC__NO_DLL/!s/$/ -DFLAC__NO_DLL/}' "$prefix/lib/pkgconfig/
 
 # The render tool's: libsndfile with every codec it reads and writes through, libebur128 and
 # libsoxr. Opus 1.3.1's tarball lacks a file its CMake project includes: its configure script
-# serves; stack protection would need MinGW's libssp DLL.
-build_autotools_library opus --disable-stack-protector --disable-doc --disable-extra-programs
+# serves. Stack protection and _FORTIFY_SOURCE (which its configure adds unless it is defined)
+# would need MinGW's libssp, as for FLAC.
+build_autotools_library opus --disable-stack-protector --disable-doc --disable-extra-programs \
+  CFLAGS="-O2 -ffile-prefix-map=$deps=. -D_FORTIFY_SOURCE=0"
 build_library mpg123/ports/cmake -DBUILD_LIBOUT123=OFF -DBUILD_PROGRAMS=OFF -DNETWORK=OFF
 build_autotools_library lame --disable-frontend --disable-decoder --disable-gtktest
 build_library libsndfile -DCMAKE_C_FLAGS="-ffile-prefix-map=$deps=. -DFLAC__NO_DLL" -DENABLE_EXTERNAL_LIBS=ON \
@@ -91,13 +94,13 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_FIND_ROOT_PATH="$prefix" \
   -DCMAKE_PREFIX_PATH=/usr/lib/x86_64-linux-gnu/cmake \
-  -DOSTREL_BUILD_LV2=OFF -DOSTREL_BUILD_TOOLS=OFF -DOSTREL_BUILD_TESTS="$tests" -DOSTREL_BUILD_HOST_TESTS="$tests" \
-  -DOSTREL_BUILD_BENCHMARKS="$tests" "${configure_options[@]}" >/dev/null
+  -DOSTREL_BUILD_LV2=OFF -DOSTREL_BUILD_TOOLS=OFF -DOSTREL_BUILD_RENDER_TOOL=ON -DOSTREL_BUILD_TESTS="$tests" \
+  -DOSTREL_BUILD_HOST_TESTS="$tests" -DOSTREL_BUILD_BENCHMARKS="$tests" "${configure_options[@]}" >/dev/null
 
 stage "build"
-targets=(OstrelZorozir_VST3 OstrelZorozir_Standalone)
+targets=(OstrelZorozir_VST3 OstrelZorozir_Standalone ostrel_render)
 if [ "$tests" = ON ]; then targets+=(ostrel_unit_tests host_tests ostrel_vst3_render block_timer); fi
 cmake --build "$build_dir" --parallel "$jobs" --target "${targets[@]}"
 
 stage "done"
-find "$build_dir/OstrelZorozir_artefacts" \( -name '*.vst3' -type f -o -name '*.exe' \) -print
+find "$build_dir/OstrelZorozir_artefacts" "$build_dir/bin" \( -name '*.vst3' -type f -o -name '*.exe' \) -print
