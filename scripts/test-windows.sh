@@ -3,21 +3,25 @@
 # under Wine through CTest, in the build tree's own Wine prefix, on a virtual X server (the editor's
 # tests put windows on screen).
 #   scripts/test-windows.sh [BUILD_DIR] [CTEST_ARGS...]        (default build-windows)
-# OSTREL_LINUX_BUILD_DIR names the Linux build tree to compare the VST3's output with (default build).
+# OSTREL_LINUX_BUILD_DIR names the Linux build tree to compare the VST3's and the render tool's output
+# with, whose render tests also run the Windows render tool (default build).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build_dir="$(realpath -m "${1:-$root/build-windows}")"
 shift || true
 
 # The Windows VST3's output is compared with the Linux VST3's of this Linux build tree, when it
-# is configured: its render program and VST3 are brought up to date first.
+# is configured, and its render tests run the Windows render tool: its render programs, VST3, render
+# tool and render tests are brought up to date first.
 linux_build_dir="$(realpath -m "${OSTREL_LINUX_BUILD_DIR:-$root/build}")"
 if [ -e "$linux_build_dir/CMakeCache.txt" ]; then
-  echo "== Linux VST3 and render program in $linux_build_dir ($(date +%H:%M:%S))"
-  cmake --build "$linux_build_dir" --parallel 2 --target OstrelZorozir_VST3 ostrel_vst3_render
+  echo "== Linux VST3, render programs and render tests in $linux_build_dir ($(date +%H:%M:%S))"
+  cmake --build "$linux_build_dir" --parallel 2 --target OstrelZorozir_VST3 ostrel_vst3_render ostrel_render \
+    render_tests
   export OSTREL_LINUX_BUILD_DIR="$linux_build_dir"
 else
-  echo "== no Linux build tree in $linux_build_dir: the Windows VST3 is not compared with the Linux one"
+  echo "== no Linux build tree in $linux_build_dir: the Windows VST3 is not compared with the Linux one," \
+    "and the render tool's tests do not run"
   unset OSTREL_LINUX_BUILD_DIR
 fi
 

@@ -169,7 +169,7 @@ TEST_F(RenderToolFixture, ProgressShowsOnATerminalOnly)
 
     // script(1) runs the tool on a pseudo-terminal.
     juce::ChildProcess process;
-    const auto toolLine = juce::String(OSTREL_RENDER_TOOL).quoted('\'') + " a.wav b.wav -o out";
+    const auto toolLine = toolCommand() + " a.wav b.wav -o out";
     ASSERT_TRUE(
         process.start(juce::StringArray{"/bin/sh", "-c",
                                         "cd " + folder.getFullPathName().quoted('\'') + " && script -qec " +

@@ -148,8 +148,7 @@ TEST_F(CatalogueFixture, AFilesLineIsWrittenAsSoonAsItIsDone)
     writeAudioFile(file("a-short.wav"), sine(1, 4800, 48000.0, 100.0, -20.0), 48000.0, "wav16");
     writeAudioFile(file("b-long.wav"), sine(1, 48000 * 60, 48000.0, 100.0, -20.0), 48000.0, "wav16");
     juce::ChildProcess shell;
-    const auto command = "cd " + folder.getFullPathName().quoted('\'') + " || exit 1; " +
-                         juce::String(OSTREL_RENDER_TOOL).quoted('\'') +
+    const auto command = "cd " + folder.getFullPathName().quoted('\'') + " || exit 1; " + toolCommand() +
                          " a-short.wav b-long.wav -o out --jobs 1 --block 1 --json-lines report.jsonl"
                          " >/dev/null 2>&1 & echo $! > pid; wait $!; echo status $?";
     ASSERT_TRUE(shell.start(juce::StringArray{"/bin/sh", "-c", command}));
@@ -182,7 +181,7 @@ TEST_F(CatalogueFixture, GnuParallelSplitsACatalogueAndTheLinesJoin)
     const juce::StringArray names{"one.wav",  "two.flac", "three four.wav",
                                   "five.wav", "six.aiff", "line\nbreak.wav"};
     writeCatalogue(names);
-    const auto tool = juce::String(OSTREL_RENDER_TOOL).quoted('\'');
+    const auto tool = toolCommand();
 
     // The README's recipe on this machine alone (-S's ":"): parts of two files each, two at a time.
     struct Case

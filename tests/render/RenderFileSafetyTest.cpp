@@ -127,9 +127,9 @@ TEST_F(SafetyFixture, AnInterruptedRenderLeavesTheEarlierOutputAndNoPartialFile)
 
         // The tool runs in the background; it is stopped once its temporary files exist.
         juce::ChildProcess shell;
-        const auto command = "cd " + folder.getFullPathName().quoted('\'') + " || exit 1; " +
-                             juce::String(OSTREL_RENDER_TOOL).quoted('\'') + " long.wav -o out.wav" +
-                             render.options + " >/dev/null 2>&1 & echo $! > pid; wait $!; echo status $?";
+        const auto command = "cd " + folder.getFullPathName().quoted('\'') + " || exit 1; " + toolCommand() +
+                             " long.wav -o out.wav" + render.options +
+                             " >/dev/null 2>&1 & echo $! > pid; wait $!; echo status $?";
         ASSERT_TRUE(shell.start(juce::StringArray{"/bin/sh", "-c", command}));
 
         auto pid = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -17,13 +18,22 @@ struct ToolRun
     juce::String output; // stdout and stderr together
 };
 
+/** The tool's command as shell words: the built tool, or what OSTREL_RENDER_COMMAND names, so that
+    the same tests run another build of it (the Windows tool under Wine: "env ... wine TOOL.exe"). */
+inline juce::String toolCommand()
+{
+    if (const auto* command = std::getenv("OSTREL_RENDER_COMMAND"); command != nullptr && *command != '\0')
+        return command;
+    return juce::String(OSTREL_RENDER_TOOL).quoted('\'');
+}
+
 /** Runs ostrel-render with the arguments (each passed as it is) in the folder; shellPrefix and
     shellSuffix go around the command line, for a test that needs the shell (a signal, a pipe). */
 inline ToolRun runTool(const juce::StringArray& arguments, const juce::File& workingFolder,
                        const juce::String& shellPrefix = {}, const juce::String& shellSuffix = " 2>&1")
 {
-    juce::String line = "cd " + workingFolder.getFullPathName().quoted('\'') + " && " + shellPrefix +
-                        juce::String(OSTREL_RENDER_TOOL).quoted('\'');
+    juce::String line =
+        "cd " + workingFolder.getFullPathName().quoted('\'') + " && " + shellPrefix + toolCommand();
     for (const auto& argument : arguments)
         line << " " << argument.replace("'", "'\\''").quoted('\'');
 

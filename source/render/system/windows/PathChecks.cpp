@@ -159,8 +159,11 @@ std::vector<std::string> namesIn(const std::string& folder)
 {
     std::vector<std::string> names;
     WIN32_FIND_DATAW found{};
-    const auto search = FindFirstFileExW((wide_paths::forSystem(folder) + L"\\*").c_str(), FindExInfoBasic,
-                                         &found, FindExSearchNameMatch, nullptr, 0);
+    // A "\\?\" path is taken as it is: one separator before the pattern.
+    auto pattern = wide_paths::forSystem(folder);
+    pattern += pattern.empty() || pattern.back() != L'\\' ? L"\\*" : L"*";
+    const auto search =
+        FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE)
         return names;
     do
