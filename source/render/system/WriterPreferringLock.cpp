@@ -25,6 +25,15 @@ void WriterPreferringLock::lock_shared()
     ++readers;
 }
 
+bool WriterPreferringLock::try_lock_shared()
+{
+    const std::lock_guard<std::mutex> held(guard);
+    if (writing || waitingWriters > 0)
+        return false;
+    ++readers;
+    return true;
+}
+
 void WriterPreferringLock::unlock_shared()
 {
     bool last = false;

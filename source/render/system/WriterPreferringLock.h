@@ -14,6 +14,8 @@ public:
     void lock();
     void unlock();
     void lock_shared();
+    /** False while a writer holds or waits for the lock, as lock_shared() would wait then. */
+    bool try_lock_shared();
     void unlock_shared();
 
 private:
