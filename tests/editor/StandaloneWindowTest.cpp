@@ -117,7 +117,20 @@ public:
         // pointer lands is sometimes lost while the app is busy (seen under a sanitizer).
         juce::Thread::sleep(300);
         x("xdotool click 1");
+        nudge();
         juce::Thread::sleep(500);
+    }
+
+    /** The pointer moved a pixel and back, as a resting hand moves it, which also wakes the
+        app's event loop. JUCE's OpenGL renderer shares the app's X connection: an event that
+        arrives while the renderer's thread waits for the server's reply is queued by that thread,
+        and JUCE's event loop, woken only when the connection has bytes to read, finds it when the
+        next event comes. On a busy machine a click could wait there for as long as the pointer
+        stayed still (seen once in a few dozen runs under a sanitizer). */
+    void nudge()
+    {
+        x("xdotool mousemove_relative 1 0");
+        x("xdotool mousemove_relative -- -1 0");
     }
 
     void drag(juce::Point<int> from, juce::Point<int> to)
@@ -225,6 +238,7 @@ TEST_F(StandaloneAtFullSize, ShowsTheValueOfTheKnobUnderThePointer)
     juce::Rectangle<int> changedArea;
     for (int attempt = 0; attempt < 40 && (changed <= 500 || lightText <= 40); ++attempt)
     {
+        app->nudge();
         juce::Thread::sleep(250);
         const auto hovering = app->screenshot();
         ASSERT_EQ(hovering.getBounds(), before.getBounds());
@@ -294,6 +308,7 @@ TEST_F(StandaloneAtFullSize, TheListenSwitchPutsItsWarningOverTheClipPicture)
         auto count = warningPixels();
         for (int attempt = 0; attempt < 40 && !settled(count); ++attempt)
         {
+            app->nudge();
             juce::Thread::sleep(250);
             count = warningPixels();
         }
