@@ -19,8 +19,9 @@ fail() {
 artefacts="$build_dir/OstrelZorozir_artefacts/Release"
 bundle="$artefacts/VST3/Ostrel Zorozir.vst3"
 program="$artefacts/Standalone/Ostrel Zorozir.exe"
+render_tool="$build_dir/bin/ostrel-render.exe"
 # Configuring makes the bundle's folders: the build makes the files.
-for built in "$bundle/Contents/x86_64-win/Ostrel Zorozir.vst3" "$program"; do
+for built in "$bundle/Contents/x86_64-win/Ostrel Zorozir.vst3" "$program" "$render_tool"; do
   [ -f "$built" ] || fail "$built is missing: build it first with scripts/build-windows.sh $build_dir"
 done
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt" 2>/dev/null || true)"
@@ -44,6 +45,7 @@ while IFS= read -r -d '' binary; do
   x86_64-w64-mingw32-strip "$binary"
 done < <(find "$stage/VST3" -type f -name '*.vst3' -print0)
 x86_64-w64-mingw32-strip -o "$stage/Ostrel Zorozir.exe" "$program"
+x86_64-w64-mingw32-strip -o "$stage/ostrel-render.exe" "$render_tool"
 
 with_crlf() { sed 's/\r*$/\r/' "$1" >"$2"; }
 with_crlf "$root/LICENSE" "$stage/LICENSE.txt"
@@ -80,7 +82,7 @@ bundle_files="$packages/bundle-files.nsh"
   echo '!macroend'
 ) >"$bundle_files"
 
-installed_bytes="$(find "$stage/Ostrel Zorozir.exe" "$stage/LICENSE.txt" "$stage/CHANGELOG.txt" "$stage/VST3" -type f -printf '%s\n' |
+installed_bytes="$(find "$stage/Ostrel Zorozir.exe" "$stage/ostrel-render.exe" "$stage/LICENSE.txt" "$stage/CHANGELOG.txt" "$stage/VST3" -type f -printf '%s\n' |
   awk '{ total += $1 } END { print total }')"
 log="$packages/makensis.log"
 if ! makensis -NOCD -V3 -DVERSION="$version" -DSTAGE="$stage" \

@@ -1,9 +1,10 @@
-; The Windows installer: the VST3 bundle into the shared VST3 folder, the Standalone program into
-; Program Files with a Start-menu entry, and an uninstaller registered in Add/Remove Programs that
-; takes away exactly those files. scripts/package-windows.sh stages the files and runs makensis with:
+; The Windows installer: the VST3 bundle into the shared VST3 folder, the Standalone program and
+; the render tool into Program Files with a Start-menu entry for the program, and an uninstaller
+; registered in Add/Remove Programs that takes away exactly those files. scripts/package-windows.sh
+; stages the files and runs makensis with:
 ;   VERSION            the project's version (from the build tree)
 ;   STAGE              the staged folder (a path of the build machine): "Ostrel Zorozir.exe",
-;                      LICENSE.txt, CHANGELOG.txt, VST3/Ostrel Zorozir.vst3/...
+;                      ostrel-render.exe, LICENSE.txt, CHANGELOG.txt, VST3/Ostrel Zorozir.vst3/...
 ;   BUNDLE_FILES       an include file of its own making that defines InstallBundleFiles and
 ;                      RemoveBundleFiles (the bundle's files and folders, listed one by one)
 ;   ESTIMATED_SIZE_KB  what the installed files take, for Add/Remove Programs
@@ -20,6 +21,7 @@ RequestExecutionLevel admin
 !define PRODUCT "Ostrel Zorozir"
 !define PUBLISHER "Ostrel Audio"
 !define PROGRAM "${PRODUCT}.exe"
+!define RENDER_TOOL "ostrel-render.exe"
 !define UNINSTALLER "Uninstall ${PRODUCT}.exe"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define VST3_FOLDER "$COMMONFILES64\VST3"
@@ -80,6 +82,7 @@ FunctionEnd
 Section "Install"
   SetOutPath "$INSTDIR"
   File "${STAGE}/${PROGRAM}"
+  File "${STAGE}/${RENDER_TOOL}"
   File "${STAGE}/LICENSE.txt"
   File "${STAGE}/${CHANGELOG}"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
@@ -117,6 +120,7 @@ Section "Uninstall"
   ${EndIf}
 
   Delete "$INSTDIR\${PROGRAM}"
+  Delete "$INSTDIR\${RENDER_TOOL}"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\${CHANGELOG}"
   Delete "$INSTDIR\${UNINSTALLER}"

@@ -4,10 +4,11 @@
 #            version (LV2's release numbering: even, minor not 0), both programs' --version, the
 #            manual pages, the Debian package's name and Version field, the Linux tarball's name,
 #            its installer and its programs' --version;
-#   windows: the VST3's and the Standalone's version resources, the zip's and the installer's
-#            names and the installer's own version resource.
+#   windows: the VST3's, the Standalone's and the render tool's version resources, the render
+#            tool's --version (under Wine), the zip's and the installer's names and the installer's
+#            own version resource.
 # (A host's reading of the VST3's version is checked where the bundles are loaded: Vst3IdentityTest
-# and InstalledBundlesTest. The installed Windows program's --version and the Add/Remove Programs
+# and InstalledBundlesTest. The installed Windows programs' --version and the Add/Remove Programs
 # entry are checked by windows_installer_test.sh.)
 #   release_versions_test.sh linux SOURCE_DIR BUILD_DIR          makes the packages it reads
 #   release_versions_test.sh windows SOURCE_DIR BUILD_DIR        reads BUILD_DIR/packages
@@ -71,8 +72,10 @@ elif [ "$platform" = windows ]; then
     strings -el "$1" | awk '/^(FileVersion|ProductVersion)$/ { getline value; print $0 " " value }'
   }
   artefacts="$build_dir/OstrelZorozir_artefacts/Release"
+  render_tool="$build_dir/bin/ostrel-render.exe"
   for binary in "$artefacts/VST3/Ostrel Zorozir.vst3/Contents/x86_64-win/Ostrel Zorozir.vst3" \
-    "$artefacts/Standalone/Ostrel Zorozir.exe" "$build_dir/packages/ostrel-zorozir-$version-windows-x64-setup.exe"; do
+    "$artefacts/Standalone/Ostrel Zorozir.exe" "$render_tool" \
+    "$build_dir/packages/ostrel-zorozir-$version-windows-x64-setup.exe"; do
     [ -f "$binary" ] || fail "no $binary (the Windows packages test makes the packages)"
     readings="$(resource_versions "$binary")"
     [ "$(wc -l <<<"$readings")" -ge 2 ] || fail "$(basename "$binary") has no FileVersion and ProductVersion: $readings"
@@ -80,6 +83,8 @@ elif [ "$platform" = windows ]; then
       expect "$(basename "$binary")'s $key" "$value"
     done <<<"$readings"
   done
+  expect "ostrel-render.exe --version" \
+    "$(wine "$render_tool" --version | tr -d '\r' | sed -n '1s/^ostrel-render (Ostrel Zorozir) //p')"
   for package in "$build_dir"/packages/ostrel-zorozir-*-windows-x64.zip "$build_dir"/packages/ostrel-zorozir-*-windows-x64-setup.exe; do
     expect "$(basename "$package")" "$(basename "$package" | sed -n 's/^ostrel-zorozir-\(.*\)-windows-x64\(-setup\.exe\|\.zip\)$/\1/p')"
   done

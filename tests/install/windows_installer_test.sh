@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows packages: the zip's contents, and the installer run silently in a fresh Wine prefix of
 # the test's own. After installing: the files, the Start-menu entry, the Add/Remove Programs key, the
-# installed plug-in's factory (vst3_factory_probe.c) and the installed program answering --version.
+# installed plug-in's factory (vst3_factory_probe.c) and the installed programs answering --version.
 # After uninstalling: the prefix's files and registry as they were before. Twice: in a bare prefix,
 # and with another maker's plug-in in the VST3 folder and a file of the user's in the program's
 # folder, both of which must stay.
@@ -42,6 +42,7 @@ fi
 product="Ostrel Zorozir"
 bundle_dll="VST3/$product.vst3/Contents/x86_64-win/$product.vst3"
 version_line="ostrel-zorozir ($product) $version"
+render_version_line="ostrel-render ($product) $version"
 
 work="$(mktemp -d)"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all HOME="$work/home"
@@ -72,7 +73,7 @@ top="$(basename "$zip_file" .zip)"
 unzip -Z1 "$zip_file" >"$work/zip-entries"
 outside="$(grep -v "^$top/" "$work/zip-entries" || true)"
 [ -z "$outside" ] || fail "zip entries outside $top/: $outside"
-for entry in "$product.exe" "$bundle_dll" LICENSE.txt CHANGELOG.txt README.md docs/guide.md; do
+for entry in "$product.exe" ostrel-render.exe "$bundle_dll" LICENSE.txt CHANGELOG.txt README.md docs/guide.md; do
   grep -qxF "$top/$entry" "$work/zip-entries" || fail "the zip lacks $top/$entry"
 done
 unzip -q "$zip_file" -d "$work/unzipped"
@@ -80,6 +81,8 @@ unzipped="$work/unzipped/$top"
 grep -q "GNU GENERAL PUBLIC LICENSE" "$unzipped/LICENSE.txt" || fail "LICENSE.txt is not the GPL"
 [[ "$(file -b "$unzipped/$product.exe")" == "PE32+ executable (GUI) x86-64"* ]] ||
   fail "the zip's program is not a 64-bit Windows program"
+[[ "$(file -b "$unzipped/ostrel-render.exe")" == "PE32+ executable (console) x86-64"* ]] ||
+  fail "the zip's render tool is not a 64-bit Windows console program"
 [[ "$(file -b "$unzipped/$bundle_dll")" == "PE32+ executable (DLL) "*x86-64* ]] || fail "the zip's plug-in is not a 64-bit DLL"
 
 # A loader of VST3 modules, as a Windows host starts: it lists the installed bundle's classes.
@@ -147,12 +150,15 @@ install_and_remove() {
   settle
   local installed
   for installed in "$vst3_folder/$product.vst3/Contents/x86_64-win/$product.vst3" "$program_folder/$product.exe" \
-    "$program_folder/LICENSE.txt" "$program_folder/CHANGELOG.txt" "$uninstaller" "$shortcut"; do
+    "$program_folder/ostrel-render.exe" "$program_folder/LICENSE.txt" "$program_folder/CHANGELOG.txt" "$uninstaller" \
+    "$shortcut"; do
     [ -f "$installed" ] || fail "nothing installed at ${installed#"$drive_c"/}"
   done
   cmp -s "$unzipped/$bundle_dll" "$vst3_folder/$product.vst3/Contents/x86_64-win/$product.vst3" ||
     fail "the installed plug-in differs from the zip's"
   cmp -s "$unzipped/$product.exe" "$program_folder/$product.exe" || fail "the installed program differs from the zip's"
+  cmp -s "$unzipped/ostrel-render.exe" "$program_folder/ostrel-render.exe" ||
+    fail "the installed render tool differs from the zip's"
 
   local name expected
   while IFS='|' read -r name expected; do
@@ -189,6 +195,12 @@ EOF
   answer="$(cd "$program_folder" && timeout 120 wine "C:\\Program Files\\$product\\$product.exe" --version | tr -d '\r')" ||
     fail "the installed program failed to answer --version"
   [ "$(head -n 1 <<<"$answer")" = "$version_line" ] || fail "--version printed '$answer', not '$version_line'"
+  # A program started while Wine winds down after a Windows-subsystem program now and then fails.
+  settle
+  answer="$(cd "$program_folder" && timeout 120 wine "C:\\Program Files\\$product\\ostrel-render.exe" --version |
+    tr -d '\r')" || fail "the installed render tool failed to answer --version"
+  [ "$(head -n 1 <<<"$answer")" = "$render_version_line" ] ||
+    fail "ostrel-render --version printed '$answer', not '$render_version_line'"
   settle
 
   # The uninstaller as Add/Remove Programs starts it: it runs a copy of itself from the temporary
