@@ -17,6 +17,13 @@
 # ignored when it names files there and nowhere else), registry keys' modification times, and the
 # DriverDateData values Wine rewrites at every start.
 set -euo pipefail
+# Wine now and then fails to start a program ("failed to map the shared user data", status 1) when
+# address-space randomisation has put a mapping where Windows' shared user data belongs: about one
+# start in 8000 of reg.exe here, and this test starts dozens. Without the randomisation every start
+# lays out memory the same way.
+if (((0x$(cat /proc/self/personality) & 0x0040000) == 0)); then
+  exec setarch "$(uname -m)" --addr-no-randomize bash "$0" "$@"
+fi
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 
 fail() {
@@ -154,11 +161,14 @@ registry_value() {
 # The machine's PATH as "TYPE VALUE", and setting it to a TYPE and VALUE.
 machine_path() {
   local answer
-  answer="$(timeout 120 wine reg query "$environment_key" /v PATH 2>&1)" || fail "reg query of PATH failed: $answer"
+  answer="$(timeout 120 wine reg query "$environment_key" /v PATH 2>&1)" ||
+    fail "reg query of PATH exited with status $?: $answer"
   tr -d '\r' <<<"$answer" | sed -n 's/^ *PATH  *\(REG_[A-Z_]*\)    \(.*\)$/\1 \2/p'
 }
 set_machine_path() {
-  timeout 120 wine reg add "$environment_key" /v PATH /t "$1" /d "$2" /f >/dev/null || fail "reg add failed for PATH"
+  local answer
+  answer="$(timeout 120 wine reg add "$environment_key" /v PATH /t "$1" /d "$2" /f 2>&1)" ||
+    fail "reg add of PATH exited with status $?: $answer"
   [ "$(machine_path)" = "$1 $2" ] || fail "PATH was not set to $1 $2"
 }
 expect_machine_path() {
@@ -169,16 +179,13 @@ expect_machine_path() {
 
 # The installer and the uninstaller, silent, with the switches given and a log of their notices
 # in LOG, a file of the test's own outside the prefix's drive (named without spaces, which the
-# command line would quote). Each returns when every program of the prefix has ended: the
-# uninstaller's copy in the temporary folder is still at work when the uninstaller itself has
-# ended, and a program started while Wine winds down after a Windows-subsystem program (both are)
-# now and then fails to run.
+# command line would quote). The uninstaller's copy in the temporary folder is still at work when
+# the uninstaller itself has ended: it returns when every program of the prefix has.
 log_of() { echo "$work/logs/$(tr -c 'A-Za-z0-9\n' '-' <<<"$1").log"; }
 run_setup() {
   local log="$1"
   shift
   timeout 600 wine "$setup" /S "/LOG=Z:${log//\//\\}" "$@" || fail "the installer exited with status $?"
-  settle
 }
 run_uninstaller() {
   timeout 600 wine "C:\\Program Files\\$product\\Uninstall $product.exe" /S "/LOG=Z:${1//\//\\}" ||
@@ -261,8 +268,6 @@ EOF
   answer="$(cd "$program_folder" && timeout 120 wine "C:\\Program Files\\$product\\$product.exe" --version | tr -d '\r')" ||
     fail "the installed program failed to answer --version"
   [ "$(head -n 1 <<<"$answer")" = "$version_line" ] || fail "--version printed '$answer', not '$version_line'"
-  # A program started while Wine winds down after a Windows-subsystem program now and then fails.
-  settle
   answer="$(cd "$program_folder" && timeout 120 wine "C:\\Program Files\\$product\\ostrel-render.exe" --version |
     tr -d '\r')" || fail "the installed render tool failed to answer --version"
   [ "$(head -n 1 <<<"$answer")" = "$render_version_line" ] ||
@@ -361,7 +366,8 @@ path_case() {
   fi
   snapshot "$name-after"
   expect_same "$name-before.files" "$name-after.files" "$name: the files under drive_c differ from before installing"
-  expect_same "$name-before.system.reg" "$name-after.system.reg" "$name: the machine's registry differs from before installing"
+  expect_same "$name-before.system.reg" "$name-after.system.reg" \
+    "$name: the machine's registry differs from before installing"
   expect_same "$name-before.user.reg" "$name-after.user.reg" "$name: the user's registry differs from before installing"
 }
 
