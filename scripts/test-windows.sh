@@ -34,7 +34,11 @@ export WINEPREFIX="$build_dir/wineprefix" WINEDEBUG=-all
 # output open, and CTest would count the test as running until the last Wine program of the run
 # had ended. This also makes the prefix, once, before any test (without Mono and Gecko, which no
 # test needs).
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+# Without address-space randomisation: Wine now and then fails to start a program ("failed to map
+# the shared user data", status 1) when randomisation has put a mapping where Windows' shared user
+# data belongs, about one start in 8000 (measured with reg.exe), and the stage starts a few thousand.
+# Without it every start lays out memory the same way.
+setarch "$(uname -m)" --addr-no-randomize xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   wineserver --persistent </dev/null >/dev/null 2>&1
   trap "wineserver --kill >/dev/null 2>&1 || true" EXIT
   WINEDLLOVERRIDES="mscoree,mshtml=" wine wineboot --init </dev/null >/dev/null 2>&1

@@ -17,13 +17,6 @@
 # ignored when it names files there and nowhere else), registry keys' modification times, and the
 # DriverDateData values Wine rewrites at every start.
 set -euo pipefail
-# Wine now and then fails to start a program ("failed to map the shared user data", status 1) when
-# address-space randomisation has put a mapping where Windows' shared user data belongs: about one
-# start in 8000 of reg.exe here, and this test starts dozens. Without the randomisation every start
-# lays out memory the same way.
-if (((0x$(cat /proc/self/personality) & 0x0040000) == 0)); then
-  exec setarch "$(uname -m)" --addr-no-randomize bash "$0" "$@"
-fi
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 
 fail() {
