@@ -3,6 +3,21 @@
 namespace path_checks
 {
 
+std::string whyFolderIsNotWritable(const std::string& folder)
+{
+    switch (kindOf(folder))
+    {
+        case Kind::missing:
+            return "no such folder";
+        case Kind::regularFile:
+        case Kind::other:
+            return "not a folder";
+        case Kind::folder:
+            break;
+    }
+    return whyFilesCannotBeCreatedIn(folder);
+}
+
 std::string createFolder(const std::string& folder)
 {
     const auto kind = kindOf(folder);

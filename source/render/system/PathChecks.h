@@ -62,6 +62,9 @@ std::vector<std::string> namesIn(const std::string& folder);
 
 /** Empty when new files can be created in the folder, otherwise why not ("no such folder"). */
 std::string whyFolderIsNotWritable(const std::string& folder);
+/** For an existing folder: empty when the platform says this process may create files in it,
+    otherwise why not. */
+std::string whyFilesCannotBeCreatedIn(const std::string& folder);
 
 /** Creates the folder and any missing parents; empty on success, otherwise why not. */
 std::string createFolder(const std::string& folder);

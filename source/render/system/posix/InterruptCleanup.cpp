@@ -6,27 +6,14 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <mutex>
-#include <set>
 #include <thread>
+
+#include "InterruptCleanupPlatform.h"
 
 namespace interrupt_cleanup
 {
 namespace
 {
-std::mutex& registryLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-// Guarded by registryLock().
-std::set<std::string>& registeredFiles()
-{
-    static std::set<std::string> files;
-    return files;
-}
-
 sigset_t interruptSignals()
 {
     sigset_t signals;
@@ -39,10 +26,7 @@ sigset_t interruptSignals()
 
 [[noreturn]] void removeFilesAndEndWith(int signalNumber)
 {
-    // The lock stays held: no file is registered or renamed from here on.
-    registryLock().lock();
-    for (const auto& path : registeredFiles())
-        ::unlink(path.c_str());
+    removeRegisteredFilesForever();
 
     ::signal(signalNumber, SIG_DFL);
     const auto signals = interruptSignals();
@@ -67,29 +51,17 @@ void install()
         .detach();
 }
 
-std::string createRegistered(const std::function<std::string()>& create)
+namespace platform
 {
-    const std::lock_guard<std::mutex> lock(registryLock());
-    auto path = create();
-    if (!path.empty())
-        registeredFiles().insert(path);
-    return path;
+void removeFile(const std::string& path)
+{
+    ::unlink(path.c_str());
 }
 
-void discard(const std::string& temporaryPath)
+bool moveOver(const std::string& from, const std::string& to)
 {
-    const std::lock_guard<std::mutex> lock(registryLock());
-    ::unlink(temporaryPath.c_str());
-    registeredFiles().erase(temporaryPath);
+    return std::rename(from.c_str(), to.c_str()) == 0;
 }
-
-bool renameIntoPlace(const std::string& temporaryPath, const std::string& destination)
-{
-    const std::lock_guard<std::mutex> lock(registryLock());
-    if (std::rename(temporaryPath.c_str(), destination.c_str()) != 0)
-        return false;
-    registeredFiles().erase(temporaryPath);
-    return true;
-}
+} // namespace platform
 
 } // namespace interrupt_cleanup

@@ -96,18 +96,8 @@ std::vector<std::string> namesIn(const std::string& folder)
     return names;
 }
 
-std::string whyFolderIsNotWritable(const std::string& folder)
+std::string whyFilesCannotBeCreatedIn(const std::string& folder)
 {
-    switch (kindOf(folder))
-    {
-        case Kind::missing:
-            return "no such folder";
-        case Kind::regularFile:
-        case Kind::other:
-            return "not a folder";
-        case Kind::folder:
-            break;
-    }
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
         return systemError(errno);
     return {};

@@ -2,28 +2,13 @@
 
 #include <windows.h>
 
-#include <mutex>
-#include <set>
-
+#include "InterruptCleanupPlatform.h"
 #include "WidePaths.h"
 
 namespace interrupt_cleanup
 {
 namespace
 {
-std::mutex& registryLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-// Guarded by registryLock().
-std::set<std::string>& registeredFiles()
-{
-    static std::set<std::string> files;
-    return files;
-}
-
 /** Runs on a thread of its own that Windows starts for the event (Wine too, for SIGINT). */
 BOOL WINAPI removeFilesAndEnd(DWORD event)
 {
@@ -38,11 +23,9 @@ BOOL WINAPI removeFilesAndEnd(DWORD event)
         default:
             return FALSE;
     }
-    // The lock stays held: no file is registered or renamed from here on. Every handle the tool
-    // opens shares deletion, so a file another thread is still writing goes when the process does.
-    registryLock().lock();
-    for (const auto& path : registeredFiles())
-        DeleteFileW(wide_paths::forSystem(path).c_str());
+    // Every handle the tool opens shares deletion, so a file another thread is still writing goes
+    // when the process does.
+    removeRegisteredFilesForever();
     // As Windows' own handler ends a console program on Ctrl-C, without running what other threads
     // were in the middle of.
     TerminateProcess(GetCurrentProcess(), (UINT) STATUS_CONTROL_C_EXIT);
@@ -55,30 +38,18 @@ void install()
     SetConsoleCtrlHandler(removeFilesAndEnd, TRUE);
 }
 
-std::string createRegistered(const std::function<std::string()>& create)
+namespace platform
 {
-    const std::lock_guard<std::mutex> lock(registryLock());
-    auto path = create();
-    if (!path.empty())
-        registeredFiles().insert(path);
-    return path;
+void removeFile(const std::string& path)
+{
+    DeleteFileW(wide_paths::forSystem(path).c_str());
 }
 
-void discard(const std::string& temporaryPath)
+bool moveOver(const std::string& from, const std::string& to)
 {
-    const std::lock_guard<std::mutex> lock(registryLock());
-    DeleteFileW(wide_paths::forSystem(temporaryPath).c_str());
-    registeredFiles().erase(temporaryPath);
+    return MoveFileExW(wide_paths::forSystem(from).c_str(), wide_paths::forSystem(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
-
-bool renameIntoPlace(const std::string& temporaryPath, const std::string& destination)
-{
-    const std::lock_guard<std::mutex> lock(registryLock());
-    if (MoveFileExW(wide_paths::forSystem(temporaryPath).c_str(), wide_paths::forSystem(destination).c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0)
-        return false;
-    registeredFiles().erase(temporaryPath);
-    return true;
-}
+} // namespace platform
 
 } // namespace interrupt_cleanup

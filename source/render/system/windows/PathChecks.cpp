@@ -176,20 +176,10 @@ std::vector<std::string> namesIn(const std::string& folder)
     return names;
 }
 
-std::string whyFolderIsNotWritable(const std::string& folder)
+std::string whyFilesCannotBeCreatedIn(const std::string&)
 {
     // Windows has no cheap question for it (a folder's read-only attribute does not keep files
     // out): the temporary file each output is written to, created before any work, asks.
-    switch (kindOf(folder))
-    {
-        case Kind::missing:
-            return "no such folder";
-        case Kind::regularFile:
-        case Kind::other:
-            return "not a folder";
-        case Kind::folder:
-            break;
-    }
     return {};
 }
 
