@@ -2,13 +2,13 @@
 # every desktop distribution has: glibc, libstdc++, X11, ALSA, FreeType (with the libpng and zlib
 # it needs itself), OpenGL and libsndfile. The rarer ones, whose names and versions differ from one
 # distribution to the next, are linked in statically: libjpeg (JUCE's JPEG loader; libjpeg.so.62
-# here, libjpeg.so.8 elsewhere), libFLAC, libvorbis and libogg (JUCE's codecs), and libebur128 and
-# libsoxr (the render tool's reference meter and resampler). The same build makes the
+# here, libjpeg.so.8 elsewhere), libFLAC, libvorbis and libogg (JUCE's codecs), and libebur128,
+# libsoxr, libopusenc and libopus (the render tool's reference meter, resampler and Opus writer). The same build makes the
 # Debian package and the generic Linux tarball (scripts/pack-linux.sh);
 # tests/install/linux_tarball_test.sh holds the list and checks each shipped binary against it.
 #
-# Debian's own archives of libFLAC, libvorbis and libogg can go into a shared object; libjpeg,
-# libebur128 and libsoxr come from OSTREL_STATIC_LIBRARY_PREFIX, which scripts/build.sh fills
+# Debian's own archives of libFLAC, libvorbis, libogg and libopus can go into a shared object;
+# libjpeg, libebur128, libsoxr and libopusenc come from OSTREL_STATIC_LIBRARY_PREFIX, which scripts/build.sh fills
 # (scripts/build-linux-libraries.sh). Without it everything is linked as Debian ships it.
 set(OSTREL_STATIC_LIBRARY_PREFIX "" CACHE PATH
     "Prefix of the position-independent static libjpeg and libebur128 (scripts/build-linux-libraries.sh)")
@@ -29,6 +29,7 @@ set(ostrel_saved_library_suffixes ${CMAKE_FIND_LIBRARY_SUFFIXES})
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
 pkg_check_modules(OSTREL_STATIC_IMAGES REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(OSTREL_STATIC_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg)
+pkg_check_modules(OSTREL_STATIC_OPUS_WRITER REQUIRED IMPORTED_TARGET libopusenc opus)
 set(CMAKE_FIND_LIBRARY_SUFFIXES ${ostrel_saved_library_suffixes})
 pkg_check_modules(OSTREL_SHARED_IMAGES REQUIRED IMPORTED_TARGET libpng zlib)
 
@@ -44,4 +45,4 @@ set_target_properties(PkgConfig::OSTREL_CODECS PROPERTIES
 
 # Their functions stay inside: a plug-in exports none of them to the host, whose own copies of
 # the same libraries (another version, perhaps) keep theirs.
-add_link_options(LINKER:--exclude-libs,libjpeg.a:libFLAC.a:libvorbis.a:libvorbisenc.a:libvorbisfile.a:libogg.a:libebur128.a:libsoxr.a)
+add_link_options(LINKER:--exclude-libs,libjpeg.a:libFLAC.a:libvorbis.a:libvorbisenc.a:libvorbisfile.a:libogg.a:libebur128.a:libsoxr.a:libopusenc.a:libopus.a)

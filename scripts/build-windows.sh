@@ -54,12 +54,15 @@ build_library flac -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF
 # Its headers declare every function dllimport unless told that the library is static.
 sed -i '/^Cflags:/{/FLAC__NO_DLL/!s/$/ -DFLAC__NO_DLL/}' "$prefix/lib/pkgconfig/flac.pc"
 
-# The render tool's: libsndfile with every codec it reads and writes through, libebur128 and
-# libsoxr. Opus 1.3.1's tarball lacks a file its CMake project includes: its configure script
-# serves. Stack protection and _FORTIFY_SOURCE (which its configure adds unless it is defined)
-# would need MinGW's libssp, as for FLAC.
+# The render tool's: libsndfile with every codec it reads and writes through, libopusenc,
+# libebur128 and libsoxr. Opus 1.3.1's tarball lacks a file its CMake project includes: its
+# configure script serves. Stack protection and _FORTIFY_SOURCE (which its configure adds unless
+# it is defined) would need MinGW's libssp, as for FLAC.
 build_autotools_library opus --disable-stack-protector --disable-doc --disable-extra-programs \
   CFLAGS="-O2 -ffile-prefix-map=$deps=. -D_FORTIFY_SOURCE=0"
+# The render tool's Opus writer, on that Opus (named directly: no pkg-config for the cross build).
+build_autotools_library libopusenc --disable-doc --disable-examples DEPS_CFLAGS="-I$prefix/include/opus" \
+  DEPS_LIBS="-L$prefix/lib -lopus" CFLAGS="-O2 -ffile-prefix-map=$deps=. -D_FORTIFY_SOURCE=0"
 build_library mpg123/ports/cmake -DBUILD_LIBOUT123=OFF -DBUILD_PROGRAMS=OFF -DNETWORK=OFF
 build_autotools_library lame --disable-frontend --disable-decoder --disable-gtktest
 build_library libsndfile -DCMAKE_C_FLAGS="-ffile-prefix-map=$deps=. -DFLAC__NO_DLL" -DENABLE_EXTERNAL_LIBS=ON \

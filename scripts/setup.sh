@@ -13,7 +13,7 @@ packages=(
   libgl-dev libglu1-mesa-dev mesa-common-dev libgl1-mesa-dri
   libflac-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libebur128-dev libsndfile1-dev libsoxr-dev ffmpeg parallel sox
+  libebur128-dev libsndfile1-dev libsoxr-dev libopusenc-dev ffmpeg parallel sox
   clang libclang-rt-14-dev
   fontconfig fontconfig-config fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth x11-utils imagemagick xdotool

@@ -279,3 +279,23 @@ TEST_F(RenderToolFixture, ABatchOfLossyOutputsNamesEachByItsFormatAndResamplesRa
                                     "clipper, the nearest rate Opus holds\n"))
         << one.output;
 }
+
+TEST_F(RenderToolFixture, AnOpusFileEndsAsItsAudioDoes)
+{
+    // A last 20 ms frame of 900 samples, whose look-ahead takes a second packet to flush: that
+    // packet must carry silence, not the frame's samples over again, or the programme's silent
+    // ending sounds a burst.
+    const int frames = rate + 900, silentEnding = 600;
+    auto input = sine(2, frames, rate, 440.0, -12.0);
+    for (int channel = 0; channel < input.getNumChannels(); ++channel)
+        input.clear(channel, frames - silentEnding, silentEnding);
+    writeAudioFile(file("in.wav"), input, rate);
+    const auto run = runTool({"in.wav", "-o", "out.opus"}, folder);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto written = readFile(file("out.opus"));
+    ASSERT_EQ(written.info.frames, frames);
+    float endingPeak = 0.0f;
+    for (int channel = 0; channel < written.audio.getNumChannels(); ++channel)
+        endingPeak = juce::jmax(endingPeak, written.audio.getMagnitude(channel, frames - 200, 200));
+    EXPECT_LT(juce::Decibels::gainToDecibels(endingPeak), -50.0f);
+}

@@ -15,7 +15,7 @@
 #include "RenderPicture.h"
 #include "ResampledSource.h"
 #include "SafeOutputFile.h"
-#include "SndfileSink.h"
+#include "AudioFileSink.h"
 #include "StreamingRender.h"
 #include "ZorozirParameters.h"
 
@@ -64,8 +64,8 @@ juce::String describeShortfall(juce::int64 framesThere, juce::int64 declared)
            " frames its header declares (the file is cut short)";
 }
 
-/** The system's reason when a write failed, else libsndfile's. */
-juce::String whyNotWritten(const SafeOutputFile& output, const SndfileSink& sink)
+/** The system's reason when a write failed, else the encoding library's. */
+juce::String whyNotWritten(const SafeOutputFile& output, const AudioFileSink& sink)
 {
     return !output.error().empty() ? juce::String(output.error()) : sink.error();
 }
@@ -297,16 +297,16 @@ public:
     {
         processor = setup.create(report.channels, gainDb);
         settings.outputGain = (float) juce::Decibels::decibelsToGain(report.trimDb, -1000.0);
-        sink.emplace(*output, file.format, report.sampleRate, report.channels, source->metadata());
+        sink = openAudioFileSink(*output, file.format, report.sampleRate, report.channels, source->metadata());
         if (!sink->isOpen())
             return "cannot write " + juce::String(file.output) + ": " + sink->error();
         // The difference carries no metadata: the input's title would name it as the programme.
         if (deltaOutput)
         {
-            deltaSink.emplace(*deltaOutput, file.format, report.sampleRate, report.channels, AudioMetadata{});
+            deltaSink = openAudioFileSink(*deltaOutput, file.format, report.sampleRate, report.channels, AudioMetadata{});
             if (!deltaSink->isOpen())
                 return "cannot write " + juce::String(file.delta) + ": " + deltaSink->error();
-            settings.differenceSink = &*deltaSink;
+            settings.differenceSink = deltaSink.get();
         }
         if (!file.plot.empty())
             settings.timeline =
@@ -316,7 +316,7 @@ public:
             replayTrial();
         else
         {
-            report.render = renderStreaming(*processor, *source, &*sink, settings);
+            report.render = renderStreaming(*processor, *source, sink.get(), settings);
             ++report.passes;
         }
         report.settings = snapshotOf(*processor);
@@ -335,7 +335,7 @@ public:
         const auto& trial = trials.at(capturedGainDb);
         Ebu128LoudnessMeter pluginMeter;
         processor->prepareOutputLoudnessMeter(pluginMeter, report.sampleRate, settings.blockSize);
-        report.render = replayCapture(*capture, &*sink, settings, &pluginMeter, trial.leadingOutput);
+        report.render = replayCapture(*capture, sink.get(), settings, &pluginMeter, trial.leadingOutput);
         report.render.input = inputFigures;
         report.render.framesRead = trial.framesRead;
         report.render.latencySamples = trial.latencySamples;
@@ -535,7 +535,7 @@ private:
     float capturedGainDb = 0.0f;
     std::optional<float> gainDb; // from a loudness target, else the configured gain
     std::unique_ptr<OstrelZorozirAudioProcessor> processor;
-    std::optional<SndfileSink> sink, deltaSink;
+    std::unique_ptr<AudioFileSink> sink, deltaSink;
     std::optional<RenderTimeline> timeline;
 };
 } // namespace

@@ -46,6 +46,12 @@ struct OutputFormat
     int qualityUsed() const { return quality.value_or(defaultQuality()); }
     /** libsndfile's compression level for the quality: 0 the best, 1 the smallest. */
     double compressionLevel() const { return 1.0 - qualityUsed() / (double) highestQuality; }
+    /** Opus's bit rate for the quality: 6 to 256 kbps a channel, in even steps (the mapping
+        libsndfile's Opus encoder has, which earlier files were written with). */
+    int opusBitsPerSecond(int numChannels) const
+    {
+        return (int) ((1.0 - compressionLevel()) * 250000.0 + 6000.0) * numChannels;
+    }
 
     bool isInteger() const { return !isLossy() && encoding != Encoding::float32; }
     int bits() const;

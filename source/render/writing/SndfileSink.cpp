@@ -35,7 +35,7 @@ struct SinkIo
 
 SndfileSink::SndfileSink(SafeOutputFile& outputFile, const OutputFormat& format, double sampleRate,
                          int numChannels, const AudioMetadata& metadata)
-    : output(outputFile)
+    : AudioFileSink(outputFile)
     , stream(outputFile.createStream())
     , integerSamples(format.isInteger())
 {

@@ -5,37 +5,27 @@
 
 #include <sndfile.h>
 
-#include "AudioMetadata.h"
-#include "FrameSink.h"
-#include "OutputFormat.h"
-#include "SafeOutputFile.h"
+#include "AudioFileSink.h"
 #include "SampleQuantiser.h"
 
 /** Writes frames through libsndfile into a safe output file, which finish() commits: WAV (RF64
     once its data would pass 4 GB), FLAC, AIFF or Wave64, integer samples rounded with the chosen
-    dither, or 32-bit float; or MP3, Ogg Vorbis or Opus, encoded from float at the chosen quality. */
-class SndfileSink : public FrameSink
+    dither, or 32-bit float; or MP3 or Ogg Vorbis, encoded from float at the chosen quality. */
+class SndfileSink : public AudioFileSink
 {
 public:
     SndfileSink(SafeOutputFile& file, const OutputFormat& format, double sampleRate, int numChannels,
                 const AudioMetadata& metadata);
     ~SndfileSink() override;
 
-    bool isOpen() const { return file != nullptr; }
-    /** Why the file could not be opened or written, from libsndfile, when it says. */
-    juce::String error() const { return problem; }
+    bool isOpen() const override { return file != nullptr; }
+    juce::String error() const override { return problem; }
 
     bool write(const juce::AudioBuffer<float>& buffer, int start, int numFrames) override;
 
-    /** Completes the file (the header, the encoder's last frames) without committing it, so that
-        it can be read back first; false when anything failed. */
-    bool close();
-
-    /** Closes the file and renames it into place; false when anything failed. */
-    bool finish() { return close() && output.commit(); }
+    bool close() override;
 
 private:
-    SafeOutputFile& output;
     std::unique_ptr<juce::OutputStream> stream;
     juce::int64 streamLength = 0;
     SF_VIRTUAL_IO io{};
