@@ -3,13 +3,14 @@
 # it needs itself), OpenGL and libsndfile. The rarer ones, whose names and versions differ from one
 # distribution to the next, are linked in statically: libjpeg (JUCE's JPEG loader; libjpeg.so.62
 # here, libjpeg.so.8 elsewhere), libFLAC, libvorbis and libogg (JUCE's codecs), and libebur128,
-# libsoxr, libopusenc and libopus (the render tool's reference meter, resampler and Opus writer). The same build makes the
-# Debian package and the generic Linux tarball (scripts/pack-linux.sh);
+# libsoxr, libopusenc and libopus (the render tool's reference meter, resampler and Opus writer).
+# The same build makes the Debian package and the generic Linux tarball (scripts/pack-linux.sh);
 # tests/install/linux_tarball_test.sh holds the list and checks each shipped binary against it.
 #
 # Debian's own archives of libFLAC, libvorbis, libogg and libopus can go into a shared object;
-# libjpeg, libebur128, libsoxr and libopusenc come from OSTREL_STATIC_LIBRARY_PREFIX, which scripts/build.sh fills
-# (scripts/build-linux-libraries.sh). Without it everything is linked as Debian ships it.
+# libjpeg, libebur128, libsoxr and libopusenc come from OSTREL_STATIC_LIBRARY_PREFIX, which
+# scripts/build.sh fills (scripts/build-linux-libraries.sh). Without it everything is linked as
+# Debian ships it.
 set(OSTREL_STATIC_LIBRARY_PREFIX "" CACHE PATH
     "Prefix of the position-independent static libjpeg and libebur128 (scripts/build-linux-libraries.sh)")
 if(NOT OSTREL_STATIC_LIBRARY_PREFIX)
@@ -45,4 +46,7 @@ set_target_properties(PkgConfig::OSTREL_CODECS PROPERTIES
 
 # Their functions stay inside: a plug-in exports none of them to the host, whose own copies of
 # the same libraries (another version, perhaps) keep theirs.
-add_link_options(LINKER:--exclude-libs,libjpeg.a:libFLAC.a:libvorbis.a:libvorbisenc.a:libvorbisfile.a:libogg.a:libebur128.a:libsoxr.a:libopusenc.a:libopus.a)
+set(ostrel_archives_kept_inside libjpeg.a libFLAC.a libvorbis.a libvorbisenc.a libvorbisfile.a libogg.a
+    libebur128.a libsoxr.a libopusenc.a libopus.a)
+string(REPLACE ";" ":" ostrel_archives_kept_inside "${ostrel_archives_kept_inside}")
+add_link_options(LINKER:--exclude-libs,${ostrel_archives_kept_inside})

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds, once, the libraries that the Linux binaries we ship carry inside them but that Debian
-# has no position-independent static archive of: libjpeg-turbo, libebur128, libsoxr and libopusenc, from
-# Debian's own source packages, as static archives that a plug-in (a shared object) can hold.
-# The other rare ones (libFLAC, libvorbis, libogg) are Debian's own archives
-# (cmake/LinuxStaticLibraries.cmake says which are linked in and why).
+# has no position-independent static archive of: libjpeg-turbo, libebur128, libsoxr and
+# libopusenc, from Debian's own source packages, as static archives that a plug-in (a shared
+# object) can hold. The other rare ones (libFLAC, libvorbis, libogg, libopus) are Debian's own
+# archives (cmake/LinuxStaticLibraries.cmake says which are linked in and why).
 #   scripts/build-linux-libraries.sh [DEPS_DIR]        (default build-deps/linux)
 # Prints the prefix they are installed into (DEPS_DIR/install), for OSTREL_STATIC_LIBRARY_PREFIX.
 set -euo pipefail
