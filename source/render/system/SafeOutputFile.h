@@ -33,6 +33,9 @@ public:
 
 private:
     friend class DescriptorOutputStream;
+    /** Writes every byte at the offset, through the platform's calls; false, with the failure
+        noted, when the system would not. */
+    bool writeAt(const char* bytes, size_t numBytes, juce::int64 offset);
     /** errorNumber: an errno value, a GetLastError() code on Windows. */
     void noteWriteFailure(int errorNumber);
 

@@ -11,48 +11,6 @@
 #include "InterruptCleanup.h"
 #include "PathChecks.h"
 
-/** Writes through the file's descriptor at its own position; failures go to the owner. */
-class DescriptorOutputStream : public juce::OutputStream
-{
-public:
-    explicit DescriptorOutputStream(SafeOutputFile& ownerFile)
-        : owner(ownerFile)
-    {
-    }
-
-    void flush() override {}
-    bool setPosition(juce::int64 newPosition) override
-    {
-        position = newPosition;
-        return true;
-    }
-    juce::int64 getPosition() override { return position; }
-
-    bool write(const void* data, size_t numBytes) override
-    {
-        const auto* bytes = static_cast<const char*>(data);
-        while (numBytes > 0)
-        {
-            const auto written = ::pwrite((int) owner.descriptor, bytes, numBytes, (off_t) position);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-            {
-                owner.noteWriteFailure(written < 0 ? errno : ENOSPC);
-                return false;
-            }
-            bytes += written;
-            numBytes -= (size_t) written;
-            position += written;
-        }
-        return true;
-    }
-
-private:
-    SafeOutputFile& owner;
-    juce::int64 position = 0;
-};
-
 namespace
 {
 /** The permissions a new file gets from the process's umask (read once: umask can only be read
@@ -110,16 +68,23 @@ SafeOutputFile::~SafeOutputFile()
         interrupt_cleanup::discard(temporaryPath);
 }
 
-std::unique_ptr<juce::OutputStream> SafeOutputFile::createStream()
+bool SafeOutputFile::writeAt(const char* bytes, size_t numBytes, juce::int64 offset)
 {
-    return std::make_unique<DescriptorOutputStream>(*this);
-}
-
-void SafeOutputFile::noteWriteFailure(int errorNumber)
-{
-    if (!writeFailed)
-        problem = path_checks::systemError(errorNumber);
-    writeFailed = true;
+    while (numBytes > 0)
+    {
+        const auto written = ::pwrite((int) descriptor, bytes, numBytes, (off_t) offset);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+        {
+            noteWriteFailure(written < 0 ? errno : ENOSPC);
+            return false;
+        }
+        bytes += written;
+        numBytes -= (size_t) written;
+        offset += written;
+    }
+    return true;
 }
 
 bool SafeOutputFile::commit()

@@ -28,55 +28,6 @@ std::string randomSuffix()
 }
 } // namespace
 
-/** Writes through the file's handle at its own position; failures go to the owner. */
-class DescriptorOutputStream : public juce::OutputStream
-{
-public:
-    explicit DescriptorOutputStream(SafeOutputFile& ownerFile)
-        : owner(ownerFile)
-    {
-    }
-
-    void flush() override {}
-    bool setPosition(juce::int64 newPosition) override
-    {
-        position = newPosition;
-        return true;
-    }
-    juce::int64 getPosition() override { return position; }
-
-    bool write(const void* data, size_t numBytes) override
-    {
-        const auto* bytes = static_cast<const char*>(data);
-        while (numBytes > 0)
-        {
-            OVERLAPPED at{};
-            at.Offset = (DWORD) ((std::uint64_t) position & 0xffffffffu);
-            at.OffsetHigh = (DWORD) ((std::uint64_t) position >> 32);
-            const auto piece = (DWORD) juce::jmin(numBytes, (size_t) 1 << 30);
-            DWORD written = 0;
-            if (WriteFile(handleOf(owner.descriptor), bytes, piece, &written, &at) == 0)
-            {
-                owner.noteWriteFailure((int) GetLastError());
-                return false;
-            }
-            if (written == 0)
-            {
-                owner.noteWriteFailure(ERROR_DISK_FULL);
-                return false;
-            }
-            bytes += written;
-            numBytes -= written;
-            position += written;
-        }
-        return true;
-    }
-
-private:
-    SafeOutputFile& owner;
-    juce::int64 position = 0;
-};
-
 SafeOutputFile::SafeOutputFile(std::string destination)
     : destinationPath(std::move(destination))
 {
@@ -118,16 +69,30 @@ SafeOutputFile::~SafeOutputFile()
         interrupt_cleanup::discard(temporaryPath);
 }
 
-std::unique_ptr<juce::OutputStream> SafeOutputFile::createStream()
+bool SafeOutputFile::writeAt(const char* bytes, size_t numBytes, juce::int64 offset)
 {
-    return std::make_unique<DescriptorOutputStream>(*this);
-}
-
-void SafeOutputFile::noteWriteFailure(int errorNumber)
-{
-    if (!writeFailed)
-        problem = path_checks::systemError(errorNumber);
-    writeFailed = true;
+    while (numBytes > 0)
+    {
+        OVERLAPPED at{};
+        at.Offset = (DWORD) ((std::uint64_t) offset & 0xffffffffu);
+        at.OffsetHigh = (DWORD) ((std::uint64_t) offset >> 32);
+        const auto piece = (DWORD) juce::jmin(numBytes, (size_t) 1 << 30);
+        DWORD written = 0;
+        if (WriteFile(handleOf(descriptor), bytes, piece, &written, &at) == 0)
+        {
+            noteWriteFailure((int) GetLastError());
+            return false;
+        }
+        if (written == 0)
+        {
+            noteWriteFailure(ERROR_DISK_FULL);
+            return false;
+        }
+        bytes += written;
+        numBytes -= written;
+        offset += written;
+    }
+    return true;
 }
 
 bool SafeOutputFile::commit()
